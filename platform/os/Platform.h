@@ -1,0 +1,14 @@
+// The few operating-system services the effects use outside the audio path.
+#pragma once
+
+#include <string>
+
+namespace os
+{
+// Where a parameter dump named fileName goes: the root of drive c: on Windows, the user's home
+// folder elsewhere. Empty when there is no such place.
+std::string dumpFilePath(const char* fileName);
+
+// Shows a short note to the user: a message box on Windows, a line on standard error elsewhere.
+void showNote(const char* text);
+} // namespace os
