@@ -1,0 +1,23 @@
+// The distortion plug-in's effect object: protocol glue between the host and the chain.
+#pragma once
+
+#include "DistortionPresets.h"
+#include "PluginEffect.h"
+
+class DistortionEffect : public PluginEffect
+{
+public:
+    explicit DistortionEffect(audioMasterCallback audioMaster);
+
+    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void suspend() override;
+    void resume() override;
+
+protected:
+    void updateMapping() override;
+    float getReading() override;
+
+private:
+    void processDistortion(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "EffectDescription.h"
+
+enum DistortionParameter
+{
+    kFreqLow = 0,
+    kFreqHigh,
+    kDrive,
+    kDistortionOnOff,
+    kNumDistortionParameters
+};
+
+extern const EffectDescription kDistortionDescription;

@@ -1,0 +1,49 @@
+// What distinguishes one plug-in of the pair from the other as far as the shared frame is
+// concerned: identity, parameter table, factory programs and pseudo-parameter numbers.
+#pragma once
+
+#include "VstInterface.h"
+
+constexpr int kNumPrograms = 10;
+constexpr int kMaxParameters = 5;
+constexpr int kProgramNameSize = kVstMaxProgNameLen; // 23 visible characters and the zero
+
+enum class DisplayRule
+{
+    percent,   // "%i" of value x 100, truncated toward zero
+    onOff,     // "off" at exactly 0, "on" otherwise
+    modeNumber // "%i" of the effect's current mode number
+};
+
+struct ParameterInfo
+{
+    const char* name;
+    DisplayRule display;
+};
+
+struct FactoryProgram
+{
+    const char* name;
+    double values[kMaxParameters];
+};
+
+// Indices at or above the parameter count through which effect and editor talk.
+struct PseudoParameters
+{
+    VstInt32 reading; // level (distortion) or modulation (chorus) reading
+    VstInt32 program; // current program number as a float
+    VstInt32 dump;    // 1.0 writes the parameter dump
+    VstInt32 refresh; // the refresh request
+};
+
+struct EffectDescription
+{
+    const char* productName;
+    VstInt32 uniqueId;
+    VstInt32 numParams;
+    const ParameterInfo* parameters;           // numParams entries
+    const FactoryProgram* factoryPrograms;     // kNumPrograms entries
+    PseudoParameters pseudo;
+    const char* dumpFileName;
+    const char* dumpNote; // shown after a dump, or null
+};

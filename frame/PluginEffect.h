@@ -1,0 +1,69 @@
+// The effect behaviour both plug-ins share: the program bank, the parameter protocol with its
+// pseudo-parameters, the display texts, the factory programs and the parameter dump. A plug-in
+// supplies its description and the hooks into its own mapping and signal chain.
+#pragma once
+
+#include "AudioEffect.h"
+#include "EffectDescription.h"
+
+#include <atomic>
+
+constexpr const char* kVendorName = "KARVO";
+
+struct EffectProgram
+{
+    // Written by setParameter on whichever thread calls it.
+    std::atomic<float> values[kMaxParameters];
+    char name[kProgramNameSize];
+};
+
+class PluginEffect : public AudioEffectX
+{
+public:
+    PluginEffect(audioMasterCallback audioMaster, const EffectDescription& description);
+
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void setProgram(VstInt32 program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameAt(VstInt32 index, char* text) override;
+    VstInt32 getNumPrograms() override { return kNumPrograms; }
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    float getVu() override { return 0.0f; }
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+
+    double getFactoryValue(VstInt32 program, VstInt32 index) const;
+
+protected:
+    // Fills every record from the factory programs and selects program 0.
+    void initPrograms();
+
+    // The index-specific step of setParameter, for real parameters only (after the value is
+    // stored as the target).
+    virtual void applyParameter(VstInt32 /*index*/, float /*value*/) {}
+    // The full parameter mapping, run by every setParameter call whatever the index.
+    virtual void updateMapping() = 0;
+    // The level or modulation reading the editor polls.
+    virtual float getReading() = 0;
+    virtual int getModeNumber() { return 0; }
+
+    float target(VstInt32 index) const { return targets[index].load(std::memory_order_relaxed); }
+    void setTarget(VstInt32 index, float value) { targets[index].store(value, std::memory_order_relaxed); }
+    // Gives the signal chain a view of all targets at once.
+    const std::atomic<float>* targetValues() const { return targets; }
+
+    const EffectDescription& description;
+
+private:
+    void dumpParameters();
+    bool isParameter(VstInt32 index) const { return index >= 0 && index < description.numParams; }
+
+    EffectProgram programs[kNumPrograms];
+    // Set on any thread that calls setParameter, read by the audio thread and the editor.
+    std::atomic<float> targets[kMaxParameters];
+    std::atomic<bool> refreshRequest{false};
+};

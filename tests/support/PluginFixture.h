@@ -1,0 +1,54 @@
+// Loads the built plug-ins once per test program and makes fresh instances of them.
+#pragma once
+
+#include "Host.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace testing_support
+{
+struct PluginKind
+{
+    const char* name;
+    const char* path;
+    int numParams;
+    // Pseudo-parameter numbers.
+    int reading, program, dump, refresh;
+};
+
+inline const PluginKind kDistortion{"distortion", DISTORTION_PLUGIN, 4, 4, 5, 7, 9};
+inline const PluginKind kChorus{"chorus", CHORUS_PLUGIN, 5, 9, 10, 12, 14};
+
+inline host::PluginLibrary& library(const PluginKind& kind)
+{
+    static host::PluginLibrary distortion(kDistortion.path);
+    static host::PluginLibrary chorus(kChorus.path);
+    return &kind == &kDistortion ? distortion : chorus;
+}
+
+// A host and one open instance of a plug-in.
+struct Instance
+{
+    host::Host host;
+    std::unique_ptr<host::Plugin> plugin;
+
+    explicit Instance(const PluginKind& kind, float sampleRate = 44100.0f)
+    {
+        host::PluginLibrary& lib = library(kind);
+        EXPECT_TRUE(lib.isLoaded()) << lib.error();
+        plugin = std::make_unique<host::Plugin>(lib, host);
+        EXPECT_TRUE(plugin->isOpen());
+        if (sampleRate != 44100.0f)
+        {
+            plugin->setSampleRate(sampleRate);
+            plugin->resume();
+        }
+    }
+    host::Plugin* operator->() const { return plugin.get(); }
+};
+
+inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
+} // namespace testing_support
