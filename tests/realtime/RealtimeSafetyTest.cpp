@@ -1,0 +1,119 @@
+// The audio thread's work (processing, automation, bypass, suspend and resume, which hosts also
+// send from the audio thread) must not allocate, lock or do I/O. The guard interposed in this
+// program counts such calls made inside an audio-thread scope.
+#include "AudioThreadGuard.h"
+#include "PluginFixture.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace testing_support;
+
+namespace
+{
+// Runs work on a thread of its own, as a host's engine thread would.
+template <typename Work> void onAudioThread(Work work)
+{
+    std::thread thread(work);
+    thread.join();
+}
+
+// Keeps the compiler from eliding the allocations of the self-test.
+void* volatile sink = nullptr;
+std::mutex someMutex;
+
+class RealtimeSafety : public ::testing::TestWithParam<const PluginKind*>
+{
+};
+} // namespace
+
+TEST(AudioThreadGuardSelfTest, CountsForbiddenCallsOnlyInsideTheScope)
+{
+    struct Row
+    {
+        const char* first;
+        void (*call)();
+    };
+    const Row rows[] = {
+        {"malloc", [] {
+             sink = std::malloc(16);
+             std::free(sink);
+         }},
+        {"operator new", [] {
+             sink = new int(3);
+             delete static_cast<int*>(sink);
+         }},
+        {"pthread_mutex_lock", [] { std::lock_guard<std::mutex> hold(someMutex); }},
+        {"fopen", [] {
+             if (std::FILE* file = std::fopen("/nonexistent/folder/file", "r"))
+                 std::fclose(file);
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        audio_guard::reset();
+        onAudioThread(row.call);
+        EXPECT_EQ(audio_guard::violations(), 0) << row.first << " outside the scope";
+        onAudioThread([&] {
+            audio_guard::Scope scope;
+            row.call();
+        });
+        EXPECT_GT(audio_guard::violations(), 0) << row.first;
+        EXPECT_STREQ(audio_guard::firstViolation(), row.first);
+    }
+    audio_guard::reset();
+}
+
+TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
+{
+    const PluginKind& kind = *GetParam();
+    Instance fx(kind);
+    fx->setSampleRate(48000.0f);
+    fx->resume();
+
+    constexpr int kMaxBlock = 4096;
+    host::StereoBuffer input(kMaxBlock), output(kMaxBlock);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
+    for (std::size_t j = 0; j < input.frames(); ++j)
+        input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
+    float* in[2] = {input.channel[0].data(), input.channel[1].data()};
+    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    const int blockSizes[] = {1, 17, 64, 100, 512, 1024, 4096};
+    // The chorus's mode buttons send exactly these values.
+    const float modes[] = {0.0f, 0.33f, 0.66f, 1.0f};
+
+    audio_guard::reset();
+    for (int program = 0; program < 10; ++program)
+    {
+        fx->setProgram(program); // interface thread
+        onAudioThread([&] {
+            audio_guard::Scope scope;
+            for (int round = 0; round < 4; ++round)
+            {
+                for (int size : blockSizes)
+                {
+                    fx->processReplacing(in, out, size);
+                    fx->process(in, out, size);
+                    for (int i = 0; i < kind.numParams - 1; ++i)
+                        fx->setParameter(i, value(random));
+                    fx->getParameter(kind.reading);
+                }
+                if (&kind == &kChorus)
+                    fx->setParameter(3, modes[round]);
+                fx->setParameter(kind.numParams - 1, 0.0f); // bypass
+                fx->processReplacing(in, out, 300);
+                fx->setParameter(kind.numParams - 1, 1.0f);
+                fx->suspend();
+                fx->resume();
+                fx->processReplacing(in, out, 300);
+            }
+        });
+        ASSERT_EQ(audio_guard::violations(), 0)
+            << "program " << program << ": " << audio_guard::firstViolation() << " on the audio thread";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlugins, RealtimeSafety, ::testing::Values(&kDistortion, &kChorus), kindName);
