@@ -1,0 +1,195 @@
+// Drives either plug-in through the host library with arbitrary call sequences: any opcode
+// with well-formed buffers, any parameter index and float, processing of any length up to 8192
+// with any samples, rate changes, restarts, program changes, the editor's non-window calls.
+// The first byte picks the plug-in; the rest is read as a program of operations.
+#include "Host.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<host::PluginLibrary> libraries[2];
+
+class Reader
+{
+public:
+    Reader(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    bool empty() const { return position >= size; }
+    template <typename T> T take()
+    {
+        T value{};
+        std::uint8_t bytes[sizeof(T)] = {};
+        for (std::size_t i = 0; i < sizeof(T) && position < size; ++i)
+            bytes[i] = data[position++];
+        std::memcpy(&value, bytes, sizeof(T));
+        return value;
+    }
+    // Indices near the interesting range most of the time, anything otherwise.
+    std::int32_t index()
+    {
+        const std::uint8_t pick = take<std::uint8_t>();
+        return pick < 224 ? static_cast<std::int32_t>(pick % 24) - 2 : take<std::int32_t>();
+    }
+    float number()
+    {
+        static const float special[] = {0.0f, -0.0f, 1.0f, 0.5f, -1.0f, 1e-45f, 1e-38f, 3e38f, -3e38f,
+                                        __builtin_inff(), -__builtin_inff(), __builtin_nanf("")};
+        const std::uint8_t pick = take<std::uint8_t>();
+        if (pick < 64)
+            return special[pick % (sizeof(special) / sizeof(special[0]))];
+        if (pick < 160)
+            return static_cast<float>(take<std::uint16_t>()) / 65535.0f;
+        return take<float>();
+    }
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position = 0;
+};
+
+// Opcodes whose pointer names a window, chunk or event list: the fuzzer passes none of them
+// real ones, so it only asks them with a null pointer.
+bool takesForeignPointer(std::int32_t opcode)
+{
+    return opcode == effEditOpen || opcode == effProcessEvents || opcode == effSetChunk || opcode == effGetChunk ||
+           opcode == effSetSpeakerArrangement || opcode == effOfflineNotify || opcode == effOfflinePrepare ||
+           opcode == effOfflineRun || opcode == effProcessVarIo || opcode == effVendorSpecific ||
+           opcode == effGetMidiProgramName || opcode == effGetCurrentMidiProgram ||
+           opcode == effGetMidiProgramCategory || opcode == effGetMidiKeyName || opcode == effGetInputProperties ||
+           opcode == effGetOutputProperties || opcode == effGetParameterProperties || opcode == effGetIcon ||
+           opcode == effShellGetNextPlugin || opcode == effEditDraw || opcode == effEditMouse ||
+           opcode == effEditKey || opcode == effGetErrorText || opcode == effGetCurrentPosition ||
+           opcode == effGetDestinationBuffer;
+}
+
+void dispatchAny(host::Plugin& plugin, Reader& in)
+{
+    const std::uint8_t pick = in.take<std::uint8_t>();
+    const std::int32_t opcode = pick < 240 ? pick % 80 : in.take<std::int32_t>();
+    if (opcode == effClose)
+        return; // the instance ends with the run
+    const std::int32_t index = in.index();
+    const VstIntPtr value = in.take<std::uint8_t>() < 200 ? in.take<std::int8_t>() : in.take<VstIntPtr>();
+    const float opt = in.number();
+
+    alignas(16) char text[512] = {};
+    for (std::size_t i = 0; i < 40; ++i)
+        text[i] = static_cast<char>(in.take<std::uint8_t>());
+    text[40] = 0;
+    void* arrangements[2] = {text, text};
+    ERect* rect = nullptr;
+    void* ptr = text;
+    VstIntPtr argument = value;
+    if (opcode == effGetSpeakerArrangement)
+    {
+        argument = reinterpret_cast<VstIntPtr>(&arrangements[0]);
+        ptr = &arrangements[1];
+    }
+    else if (opcode == effEditGetRect)
+        ptr = &rect;
+    else if (takesForeignPointer(opcode))
+        ptr = nullptr;
+    plugin.dispatch(opcode, index, argument, ptr, opt);
+}
+
+void processAny(host::Plugin& plugin, Reader& in, bool replacing)
+{
+    static std::vector<float> buffers[4];
+    const std::int32_t frames = in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
+    const bool silent = in.take<std::uint8_t>() < 64;
+    for (auto& buffer : buffers)
+        buffer.assign(static_cast<std::size_t>(frames) + 1, 0.0f);
+    if (!silent)
+        for (std::int32_t j = 0; j < frames && !in.empty(); j += 7)
+        {
+            buffers[0][j] = in.number();
+            buffers[1][j] = in.number();
+        }
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+    if (replacing)
+        plugin.processReplacing(inputs, outputs, frames);
+    else
+        plugin.process(inputs, outputs, frames);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Dump requests write into the home folder: keep them in a scratch one.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "plugin-fuzzer-home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    libraries[0] = std::make_unique<host::PluginLibrary>(DISTORTION_PLUGIN);
+    libraries[1] = std::make_unique<host::PluginLibrary>(CHORUS_PLUGIN);
+    if (!libraries[0]->isLoaded() || !libraries[1]->isLoaded())
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    Reader in(data + 1, size - 1);
+    host::Host host;
+    host.sampleRate = 0.0f; // what a scanning host answers
+    host::Plugin plugin(*libraries[data[0] & 1], host);
+    if (!plugin.isOpen())
+        std::abort();
+    for (int step = 0; step < 64 && !in.empty(); ++step)
+    {
+        switch (in.take<std::uint8_t>() % 10)
+        {
+        case 0:
+            dispatchAny(plugin, in);
+            break;
+        case 1:
+        case 2:
+        {
+            const std::int32_t index = in.index();
+            plugin.setParameter(index, in.number());
+            break;
+        }
+        case 3:
+            plugin.getParameter(in.index());
+            break;
+        case 4:
+            processAny(plugin, in, true);
+            break;
+        case 5:
+            processAny(plugin, in, false);
+            break;
+        case 6:
+            plugin.setSampleRate(in.number() * (in.take<std::uint8_t>() < 128 ? 200000.0f : 1.0f));
+            break;
+        case 7:
+            if (in.take<std::uint8_t>() & 1)
+                plugin.suspend();
+            else
+                plugin.resume();
+            break;
+        case 8:
+            plugin.dispatch(effSetProgram, 0, in.take<std::int8_t>());
+            break;
+        case 9:
+        {
+            // The editor's calls that need no window.
+            const VstInt32 ops[] = {effEditIdle, effEditKeyDown, effEditKeyUp, effSetEditKnobMode, effEditClose};
+            const VstInt32 op = ops[in.take<std::uint8_t>() % 5];
+            ERect* rect = nullptr;
+            plugin.dispatch(op, in.index(), in.take<std::int8_t>(), &rect, in.number());
+            plugin.dispatch(effEditGetRect, 0, 0, &rect);
+            break;
+        }
+        }
+    }
+    return 0;
+}
