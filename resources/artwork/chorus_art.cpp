@@ -97,7 +97,7 @@ void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)
         cairo_fill(cr);
     }
     cairo_pattern_t* face = cairo_pattern_create_linear(0, 1 + down, 0, h - 2 + down);
-    const double top = pressed ? 0.70 : 0.88, bottom = pressed ? 0.58 : 0.66;
+    const double top = pressed ? 0.64 : 0.88, bottom = pressed ? 0.52 : 0.66;
     cairo_pattern_add_color_stop_rgb(face, 0, top, top * 0.99, top * 0.97);
     cairo_pattern_add_color_stop_rgb(face, 1, bottom, bottom * 0.99, bottom * 0.97);
     roundedRect(cr, 1.5, 1 + down, w - 3, h - 3, 3);
@@ -128,7 +128,7 @@ void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)
     else
     {
         text(cr, Font::Bold, 9.5, w / 2, 20 + down, line1, Align::Centre);
-        text(cr, Font::Regular, 9, w / 2, 30 + down, line2, Align::Centre);
+        text(cr, Font::Bold, 8.5, w / 2, 30 + down, line2, Align::Centre);
     }
 }
 

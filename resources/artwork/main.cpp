@@ -6,6 +6,7 @@
 #include "artwork.h"
 #include "bmp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -47,7 +48,10 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
             const IndexedImage& image = drawn[i + 1].image;
             // Shot 0 the lowest frames, shot 1 the middle, shot 2 the highest shown.
             const int lastShown = entry.frames == 12 ? 9 : entry.frames - 1;
-            const int f = shot == 0 ? 0 : shot == 1 ? (lastShown + 1) / 2 : lastShown;
+            int f = shot == 0 ? 0 : shot == 1 ? (lastShown + 1) / 2 : lastShown;
+            // The mode keys work as one group: one lit key per shot.
+            if (entry.id >= 135)
+                f = entry.id - 135 == (shot == 0 ? 0 : shot + 1) ? 1 : 0;
             const RgbImage rgb = image.toRgb();
             frame.beginPixels();
             for (int y = 0; y < entry.frameHeight; ++y)
@@ -79,6 +83,45 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
     cairo_pattern_set_filter(cairo_get_source(zoom.cr()), CAIRO_FILTER_NEAREST);
     cairo_paint(zoom.cr());
     zoom.savePng((dir / (panel.name + "_panel_x2.png")).string());
+}
+
+// Chosen frames of every strip side by side at three times the size.
+void saveStripsPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
+{
+    const int zoom = 3, shown = 7, gap = 4;
+    int width = 0, height = 0;
+    for (const BitmapEntry& entry : panel.controls)
+    {
+        width = std::max(width, std::min(shown, entry.frames) * (entry.width * zoom + gap));
+        height += entry.frameHeight * zoom + gap;
+    }
+    Canvas sheet(width, height);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.3, 0.6, 0.3);
+    cairo_paint(cr);
+    int top = 0;
+    for (size_t i = 0; i < panel.controls.size(); ++i)
+    {
+        const BitmapEntry& entry = panel.controls[i];
+        Canvas strip(entry.width, entry.height);
+        strip.paste(drawn[i + 1].image.toRgb(), 0, 0, 0, entry.height);
+        const int n = std::min(shown, entry.frames);
+        for (int k = 0; k < n; ++k)
+        {
+            const int f = n == 1 ? 0 : k * (entry.frames - 1) / (n - 1);
+            cairo_save(cr);
+            cairo_rectangle(cr, k * (entry.width * zoom + gap), top, entry.width * zoom, entry.frameHeight * zoom);
+            cairo_clip(cr);
+            cairo_translate(cr, k * (entry.width * zoom + gap), top - f * entry.frameHeight * zoom);
+            cairo_scale(cr, zoom, zoom);
+            cairo_set_source_surface(cr, strip.surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        top += entry.frameHeight * zoom + gap;
+    }
+    sheet.savePng((dir / (panel.name + "_strips_x3.png")).string());
 }
 
 } // namespace
@@ -118,6 +161,7 @@ int main(int argc, char** argv)
             for (const DrawnBitmap& bitmap : drawn)
                 savePng(bitmap.image, preview / panel->name / (std::to_string(bitmap.id) + ".png"));
             savePanelPreview(*panel, drawn, preview);
+            saveStripsPreview(*panel, drawn, preview);
         }
     }
     releaseFonts();
