@@ -200,7 +200,6 @@ IndexedImage quantise(const RgbImage& image, const QuantiseOptions& options)
     {
         std::vector<uint32_t> cut = medianCut(hist, room);
         out.palette.insert(out.palette.end(), cut.begin(), cut.end());
-        std::sort(hist.begin(), hist.end(), [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
         refine(hist, out.palette, options.reserved.size(), 4);
     }
     if (out.palette.empty())
