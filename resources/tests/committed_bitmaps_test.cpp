@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 using artwork::IndexedImage;
@@ -47,6 +48,8 @@ const Expected kBitmaps[] = {
     {"chorus", 137, 45, 74, 2, 37, 117, 197, true},
     {"chorus", 138, 45, 74, 2, 37, 162, 197, true},
 };
+
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
 
 std::string pathOf(const char* plugin, int id)
 {
