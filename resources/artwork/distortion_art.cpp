@@ -1,0 +1,260 @@
+// The distortion's panel: dark brushed metal, a glowing tube as level meter.
+#include "artwork.h"
+
+#include <cmath>
+
+namespace artwork
+{
+
+namespace
+{
+
+const Colour kFaceTop{0.235, 0.24, 0.255};
+const Colour kFaceBottom{0.15, 0.155, 0.17};
+const Colour kInk{0.90, 0.90, 0.87};
+const Colour kAccent{0.96, 0.56, 0.16};
+const Colour kShadow{0, 0, 0};
+
+const KnobLook kKnob{
+    {0.30, 0.30, 0.32}, {0.05, 0.05, 0.06}, // skirt
+    {0.46, 0.46, 0.48}, {0.10, 0.10, 0.11}, // cap
+    {0.97, 0.96, 0.92},                     // pointer
+    kInk,                                   // scale ticks
+};
+
+// Glow colours of the tube, from the outer halo to the hot core.
+const Colour kGlowOuter{1.0, 0.25, 0.04};
+const Colour kGlowMid{1.0, 0.55, 0.12};
+const Colour kGlowCore{1.0, 0.92, 0.65};
+const Colour kLampOff{0.22, 0.05, 0.04};
+const Colour kLampOn{1.0, 0.18, 0.10};
+
+void knobFrame(cairo_t* cr, int frame, int width)
+{
+    knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob);
+}
+
+void drawFreqLow(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
+void drawFreqHigh(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
+void drawDrive(cairo_t* cr, int frame) { knobFrame(cr, frame, 73); }
+
+void glowEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Colour c, double alpha)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0.45, c.r, c.g, c.b, alpha * 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+// A glass tube lying in the meter window; the glow around its electrode grows with the level.
+void drawMeter(cairo_t* cr, int frame)
+{
+    const double w = 122, h = 54, cy = 27;
+    const double level = frame / 11.0;
+
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 0.015, 0.015, 0.02);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.05, 0.045, 0.05);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+
+    // End caps and pins
+    for (int side = 0; side < 2; ++side)
+    {
+        const double x = side == 0 ? 5 : w - 17;
+        cairo_pattern_t* metal = cairo_pattern_create_linear(0, cy - 10, 0, cy + 10);
+        cairo_pattern_add_color_stop_rgb(metal, 0, 0.62, 0.60, 0.56);
+        cairo_pattern_add_color_stop_rgb(metal, 0.35, 0.85, 0.83, 0.78);
+        cairo_pattern_add_color_stop_rgb(metal, 1, 0.22, 0.21, 0.20);
+        roundedRect(cr, x, cy - 10, 12, 20, 2);
+        cairo_set_source(cr, metal);
+        cairo_fill(cr);
+        cairo_pattern_destroy(metal);
+        for (int band = 1; band < 4; ++band)
+        {
+            cairo_move_to(cr, x + band * 3, cy - 10);
+            cairo_line_to(cr, x + band * 3, cy + 10);
+        }
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+        cairo_set_line_width(cr, 0.8);
+        cairo_stroke(cr);
+    }
+
+    // Glass envelope
+    roundedRect(cr, 14, cy - 14, w - 28, 28, 14);
+    cairo_set_source_rgba(cr, 0.10, 0.09, 0.09, 1);
+    cairo_fill(cr);
+
+    // Electrodes: two plates and the wire between them.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    for (double y : {cy - 5.5, cy + 5.5})
+    {
+        cairo_rectangle(cr, 24, y - 0.9, w - 48, 1.8);
+        cairo_set_source_rgb(cr, 0.30, 0.29, 0.28);
+        cairo_fill(cr);
+    }
+    cairo_move_to(cr, 18, cy);
+    cairo_line_to(cr, w - 18, cy);
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_source_rgb(cr, 0.42, 0.40, 0.38);
+    cairo_stroke(cr);
+
+    if (level > 0)
+    {
+        const double i = std::pow(level, 1.2);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+        glowEllipse(cr, w / 2, cy, 62, 22 + 6 * i, kGlowOuter, 0.55 * i);
+        glowEllipse(cr, w / 2, cy, 46 + 4 * i, 9 + 5 * i, kGlowMid, 0.85 * i);
+        glowEllipse(cr, w / 2, cy, 38 + 6 * i, 2.0 + 2.5 * i, kGlowCore, std::pow(i, 1.5));
+        cairo_restore(cr);
+        // Inside the glass the plates catch the light.
+        for (double y : {cy - 5.5, cy + 5.5})
+        {
+            cairo_rectangle(cr, 24, y - 0.9, w - 48, 1.8);
+            setColour(cr, kGlowMid, 0.5 * i);
+            cairo_fill(cr);
+        }
+    }
+
+    // Glass outline and a fixed reflection along the top.
+    roundedRect(cr, 14.5, cy - 13.5, w - 29, 27, 13.5);
+    cairo_set_source_rgba(cr, 0.75, 0.75, 0.8, 0.35);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    roundedRect(cr, 24, cy - 11.5, w - 48, 3.5, 1.75);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+    cairo_fill(cr);
+
+    // The window's own inner shadow: the face is thicker than the glass.
+    bevel(cr, 0, 0, w, h, 1, 3, false, 0.5);
+}
+
+void drawPresetField(cairo_t* cr, int)
+{
+    cairo_rectangle(cr, 0, 0, 143, 14);
+    cairo_set_source_rgb(cr, 24 / 255.0, 32 / 255.0, 72 / 255.0);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, 143, 1);
+    cairo_set_source_rgb(cr, 12 / 255.0, 16 / 255.0, 40 / 255.0);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 13, 143, 1);
+    cairo_set_source_rgb(cr, 40 / 255.0, 50 / 255.0, 98 / 255.0);
+    cairo_fill(cr);
+}
+
+void drawNamePlate(cairo_t* cr, int frame)
+{
+    const double w = 215, h = 72;
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    roundedRect(cr, 1.5, 2.5, w - 2.5, h - 3, 5);
+    cairo_fill(cr);
+    brushedPlate(cr, 1, 1, w - 3, h - 3, 5, {0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02);
+    bevel(cr, 1, 1, w - 3, h - 3, 5, 2, true, 0.5);
+    for (double x : {8.0, w - 10.0})
+        for (double y : {8.0, h - 10.0})
+            screw(cr, x, y, 2.5, kPi / 4);
+
+    printedLabel(cr, 20, 41, "distortion", {0.08, 0.08, 0.09}, {1, 1, 1}, Align::Left, 27, 0, Font::BoldItalic);
+    printedLabel(cr, 22, 57, "KARVO", {0.12, 0.12, 0.13}, {1, 1, 1}, Align::Left, 9, 2.5);
+
+    // The lamp sits in its own field right of a divider.
+    cairo_move_to(cr, 160.5, 12);
+    cairo_line_to(cr, 160.5, h - 13);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 161.5, 12);
+    cairo_line_to(cr, 161.5, h - 13);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+    cairo_stroke(cr);
+    lamp(cr, 185, 30, 6.5, kLampOff, kLampOn, frame == 1 ? 1.0 : 0.0);
+    printedLabel(cr, 185, 54, "ON", {0.08, 0.08, 0.09}, {1, 1, 1}, Align::Centre, 9, 1);
+}
+
+void drawBackground(Canvas& canvas)
+{
+    cairo_t* cr = canvas.cr();
+    const double w = canvas.width(), h = canvas.height();
+    brushedMetal(canvas, 0, 0, canvas.width(), canvas.height(), kFaceTop, kFaceBottom, 0xd157, 0.045, 0.03);
+
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.35, 1, 1, 1, 0.05);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.7, 1, 1, 1, 0.0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, sheen);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sheen);
+    bevel(cr, 0, 0, w, h, 0.5, 3, true, 0.45);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    screw(cr, 9.5, 9.5, 3, kPi / 5);
+    screw(cr, w - 9.5, 9.5, 3, -kPi / 7);
+
+    // Knob places: the centres of the knob rectangles.
+    knobSeat(cr, 56, 63, kKnob);
+    knobSeat(cr, 178.5, 62, kKnob);
+    knobSeat(cr, 116.5, 132, kKnob);
+    printedLabel(cr, 56, 24, "LOW", kInk, kShadow, Align::Centre);
+    printedLabel(cr, 178.5, 23, "HIGH", kInk, kShadow, Align::Centre);
+    printedLabel(cr, 116.5, 94, "DRIVE", kAccent, kShadow, Align::Centre);
+
+    // Meter window (56, 175) to (178, 229): a dark bezel round the glass.
+    cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 169, 0, 235);
+    cairo_pattern_add_color_stop_rgb(bezel, 0, 0.42, 0.42, 0.44);
+    cairo_pattern_add_color_stop_rgb(bezel, 1, 0.10, 0.10, 0.11);
+    roundedRect(cr, 50, 169, 134, 66, 6);
+    cairo_set_source(cr, bezel);
+    cairo_fill(cr);
+    cairo_pattern_destroy(bezel);
+    bevel(cr, 50, 169, 134, 66, 6, 2, true, 0.5);
+    cairo_rectangle(cr, 55, 174, 124, 56);
+    cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
+    cairo_fill(cr);
+
+    // Preset field (64, 245) to (207, 259): a thin sunk frame and the label left of it.
+    bevel(cr, 62, 243, 147, 18, 1, 2, false, 0.6);
+    printedLabel(cr, 57, 256, "Preset", kInk, kShadow, Align::Right, 10, 0.3);
+
+    // Name plate seat (8, 270) to (223, 342).
+    roundedRect(cr, 6, 268, 219, 76, 6);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+    cairo_fill(cr);
+    bevel(cr, 5, 267, 221, 78, 7, 1, false, 0.5);
+}
+
+} // namespace
+
+const Panel& distortionPanel()
+{
+    static const Panel panel{
+        "distortion",
+        // id  width height frames frame height  x    y
+        {128, 234, 356, 1, 356, 0, 0, nullptr},
+        {
+            {129, 143, 14, 1, 14, 64, 245, drawPresetField},
+            {130, 215, 144, 2, 72, 8, 270, drawNamePlate},
+            {131, 122, 648, 12, 54, 56, 175, drawMeter},
+            {132, 70, 3740, 55, 68, 21, 29, drawFreqLow},
+            {133, 75, 3740, 55, 68, 141, 28, drawFreqHigh},
+            {134, 73, 3740, 55, 68, 80, 98, drawDrive},
+        },
+        drawBackground,
+    };
+    return panel;
+}
+
+} // namespace artwork

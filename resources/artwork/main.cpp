@@ -1,0 +1,169 @@
+// draw_artwork OUTPUT_DIR [--preview PREVIEW_DIR]
+//
+// Draws every bitmap of both panels and writes OUTPUT_DIR/<plug-in>/<id>.bmp. With
+// --preview it also writes each bitmap as PNG and a picture of each panel with its
+// controls in place, for looking at while changing the artwork.
+#include "artwork.h"
+#include "bmp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#ifndef ARTWORK_FONT_DIR
+#define ARTWORK_FONT_DIR "/usr/share/fonts/truetype/liberation2"
+#endif
+
+namespace fs = std::filesystem;
+using namespace artwork;
+
+namespace
+{
+
+void savePng(const IndexedImage& image, const fs::path& path)
+{
+    Canvas canvas(image.width, image.height);
+    canvas.paste(image.toRgb(), 0, 0, 0, image.height);
+    canvas.savePng(path.string());
+}
+
+// The panel as the editor shows it, once per chosen frame of each control.
+void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
+{
+    const int shots = 3;
+    const IndexedImage& background = drawn.front().image;
+    const int gap = 8;
+    Canvas sheet(shots * (background.width + gap), background.height);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    for (int shot = 0; shot < shots; ++shot)
+    {
+        const int left = shot * (background.width + gap);
+        Canvas frame(background.width, background.height);
+        frame.paste(background.toRgb(), 0, 0, 0, background.height);
+        for (size_t i = 0; i < panel.controls.size(); ++i)
+        {
+            const BitmapEntry& entry = panel.controls[i];
+            const IndexedImage& image = drawn[i + 1].image;
+            // Shot 0 the lowest frames, shot 1 the middle, shot 2 the highest shown.
+            const int lastShown = entry.frames == 12 ? 9 : entry.frames - 1;
+            int f = shot == 0 ? 0 : shot == 1 ? (lastShown + 1) / 2 : lastShown;
+            // The mode keys work as one group: one lit key per shot.
+            if (entry.id >= 135)
+                f = entry.id - 135 == (shot == 0 ? 0 : shot + 1) ? 1 : 0;
+            const RgbImage rgb = image.toRgb();
+            frame.beginPixels();
+            for (int y = 0; y < entry.frameHeight; ++y)
+                for (int x = 0; x < entry.width; ++x)
+                    frame.row(entry.y + y)[entry.x + x] = rgb.at(x, f * entry.frameHeight + y);
+            frame.endPixels();
+        }
+        if (panel.name == "distortion")
+        {
+            cairo_t* fcr = frame.cr();
+            cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
+            text(fcr, Font::Regular, 9 * 1.15, 65, 245 + 10.5, "01: clean", Align::Left);
+        }
+        else
+        {
+            cairo_t* fcr = frame.cr();
+            cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
+            text(fcr, Font::Regular, 9 * 1.15, 66, 244 + 11.5, "01: slow and wide", Align::Left);
+        }
+        cairo_set_source_surface(cr, frame.surface(), left, 0);
+        cairo_paint(cr);
+    }
+    sheet.savePng((dir / (panel.name + "_panel.png")).string());
+
+    // The same at twice the size, for checking details.
+    Canvas zoom(sheet.width() * 2, sheet.height() * 2);
+    cairo_scale(zoom.cr(), 2, 2);
+    cairo_set_source_surface(zoom.cr(), sheet.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(zoom.cr()), CAIRO_FILTER_NEAREST);
+    cairo_paint(zoom.cr());
+    zoom.savePng((dir / (panel.name + "_panel_x2.png")).string());
+}
+
+// Chosen frames of every strip side by side at three times the size.
+void saveStripsPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
+{
+    const int zoom = 3, shown = 7, gap = 4;
+    int width = 0, height = 0;
+    for (const BitmapEntry& entry : panel.controls)
+    {
+        width = std::max(width, std::min(shown, entry.frames) * (entry.width * zoom + gap));
+        height += entry.frameHeight * zoom + gap;
+    }
+    Canvas sheet(width, height);
+    cairo_t* cr = sheet.cr();
+    cairo_set_source_rgb(cr, 0.3, 0.6, 0.3);
+    cairo_paint(cr);
+    int top = 0;
+    for (size_t i = 0; i < panel.controls.size(); ++i)
+    {
+        const BitmapEntry& entry = panel.controls[i];
+        Canvas strip(entry.width, entry.height);
+        strip.paste(drawn[i + 1].image.toRgb(), 0, 0, 0, entry.height);
+        const int n = std::min(shown, entry.frames);
+        for (int k = 0; k < n; ++k)
+        {
+            const int f = n == 1 ? 0 : k * (entry.frames - 1) / (n - 1);
+            cairo_save(cr);
+            cairo_rectangle(cr, k * (entry.width * zoom + gap), top, entry.width * zoom, entry.frameHeight * zoom);
+            cairo_clip(cr);
+            cairo_translate(cr, k * (entry.width * zoom + gap), top - f * entry.frameHeight * zoom);
+            cairo_scale(cr, zoom, zoom);
+            cairo_set_source_surface(cr, strip.surface(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        top += entry.frameHeight * zoom + gap;
+    }
+    sheet.savePng((dir / (panel.name + "_strips_x3.png")).string());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview"))
+    {
+        std::fprintf(stderr, "usage: draw_artwork OUTPUT_DIR [--preview PREVIEW_DIR]\n");
+        return 2;
+    }
+    if (!loadFonts(ARTWORK_FONT_DIR))
+    {
+        std::fprintf(stderr, "draw_artwork: cannot load Liberation Sans from %s\n", ARTWORK_FONT_DIR);
+        return 1;
+    }
+    const fs::path output = argv[1];
+    const fs::path preview = argc == 4 ? fs::path(argv[3]) : fs::path();
+    int status = 0;
+    for (const Panel* panel : {&distortionPanel(), &chorusPanel()})
+    {
+        const std::vector<DrawnBitmap> drawn = drawPanel(*panel);
+        std::error_code error;
+        fs::create_directories(output / panel->name, error);
+        for (const DrawnBitmap& bitmap : drawn)
+        {
+            const fs::path path = output / panel->name / (std::to_string(bitmap.id) + ".bmp");
+            if (!writeBmp(path.string(), bitmap.image))
+            {
+                std::fprintf(stderr, "draw_artwork: cannot write %s\n", path.string().c_str());
+                status = 1;
+            }
+        }
+        if (!preview.empty())
+        {
+            fs::create_directories(preview / panel->name, error);
+            for (const DrawnBitmap& bitmap : drawn)
+                savePng(bitmap.image, preview / panel->name / (std::to_string(bitmap.id) + ".png"));
+            savePanelPreview(*panel, drawn, preview);
+            saveStripsPreview(*panel, drawn, preview);
+        }
+    }
+    releaseFonts();
+    return status;
+}

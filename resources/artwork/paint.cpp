@@ -1,0 +1,491 @@
+#include "paint.h"
+
+#include <algorithm>
+#include <cairo-ft.h>
+#include <cmath>
+#include <cstring>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace artwork
+{
+
+Colour mix(Colour a, Colour b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+// ---- canvas
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
+      cr_(cairo_create(surface_))
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Fixed here so that the text does not depend on the machine's font settings.
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_paint(cr_);
+}
+
+Canvas::~Canvas()
+{
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::beginPixels() { cairo_surface_flush(surface_); }
+void Canvas::endPixels() { cairo_surface_mark_dirty(surface_); }
+
+uint32_t* Canvas::row(int y)
+{
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                       size_t(y) * size_t(cairo_image_surface_get_stride(surface_)));
+}
+
+RgbImage Canvas::rgb()
+{
+    beginPixels();
+    RgbImage image{width_, height_, {}};
+    image.pixels.reserve(size_t(width_) * size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            image.pixels.push_back(row(y)[x] & 0xffffff);
+    return image;
+}
+
+void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows)
+{
+    beginPixels();
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width_; ++x)
+        {
+            const int sx = std::clamp(fromX + x, 0, from.width - 1);
+            const int sy = std::clamp(fromY + y, 0, from.height - 1);
+            row(toY + y)[x] = from.at(sx, sy);
+        }
+    endPixels();
+}
+
+bool Canvas::savePng(const std::string& path)
+{
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+// ---- fonts
+
+namespace
+{
+
+FT_Library library = nullptr;
+FT_Face faces[3] = {};
+cairo_font_face_t* cairoFaces[3] = {};
+
+void selectFont(cairo_t* cr, Font font, double size)
+{
+    cairo_set_font_face(cr, cairoFaces[int(font)]);
+    cairo_set_font_size(cr, size);
+}
+
+} // namespace
+
+bool loadFonts(const std::string& directory)
+{
+    static const char* const files[3] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                                         "LiberationSans-BoldItalic.ttf"};
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string path = directory + "/" + files[i];
+        if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0)
+            return false;
+        cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(faces[i], 0);
+    }
+    return true;
+}
+
+void releaseFonts()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (cairoFaces[i])
+            cairo_font_face_destroy(cairoFaces[i]);
+        cairoFaces[i] = nullptr;
+    }
+    // The faces may still be referenced by cairo's caches until it is reset.
+    cairo_debug_reset_static_data();
+    for (FT_Face& face : faces)
+    {
+        if (face)
+            FT_Done_Face(face);
+        face = nullptr;
+    }
+    if (library)
+        FT_Done_FreeType(library);
+    library = nullptr;
+}
+
+double textWidth(cairo_t* cr, Font font, double size, const std::string& s, double tracking)
+{
+    selectFont(cr, font, size);
+    double width = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+    {
+        cairo_text_extents_t e;
+        const char letter[2] = {s[i], 0};
+        cairo_text_extents(cr, letter, &e);
+        width += e.x_advance + (i + 1 < s.size() ? tracking : 0.0);
+    }
+    return width;
+}
+
+double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align,
+            double tracking)
+{
+    const double width = textWidth(cr, font, size, s, tracking);
+    double pen = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;
+    if (tracking == 0.0)
+    {
+        // Whole strings keep the font's kerning.
+        cairo_move_to(cr, pen, y);
+        cairo_show_text(cr, s.c_str());
+        return width;
+    }
+    for (char c : s)
+    {
+        const char letter[2] = {c, 0};
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, letter, &e);
+        cairo_move_to(cr, pen, y);
+        cairo_show_text(cr, letter);
+        pen += e.x_advance + tracking;
+    }
+    return width;
+}
+
+void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Colour ink, Colour shadow, Align align,
+                  double size, double tracking, Font font)
+{
+    setColour(cr, shadow, 0.55);
+    text(cr, font, size, x, y + 1, s, align, tracking);
+    setColour(cr, ink);
+    text(cr, font, size, x, y, s, align, tracking);
+}
+
+// ---- noise and metal
+
+double Noise::next()
+{
+    // splitmix64
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return double(z >> 11) / double(1ull << 52) - 1.0;
+}
+
+void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Colour top, Colour bottom, uint64_t seed,
+                  double streaks, double grain)
+{
+    Noise noise(seed);
+    const int w = x1 - x0, h = y1 - y0;
+    // Streaks: white noise smeared along each row, plus a per-row offset, the mark a
+    // brush leaves; grain is left unsmeared.
+    std::vector<double> streak(size_t(w) * size_t(h));
+    const int run = 24;
+    for (int y = 0; y < h; ++y)
+    {
+        std::vector<double> raw(size_t(w + run));
+        for (double& v : raw)
+            v = noise.next();
+        const double rowOffset = noise.next() * 0.6;
+        double sum = 0;
+        for (int i = 0; i < run; ++i)
+            sum += raw[size_t(i)];
+        for (int x = 0; x < w; ++x)
+        {
+            streak[size_t(y) * size_t(w) + size_t(x)] = rowOffset + sum / run * 2.2;
+            sum += raw[size_t(x + run)] - raw[size_t(x)];
+        }
+    }
+    canvas.beginPixels();
+    for (int y = 0; y < h; ++y)
+    {
+        const Colour base = mix(top, bottom, h > 1 ? double(y) / (h - 1) : 0.0);
+        uint32_t* row = canvas.row(y0 + y);
+        for (int x = 0; x < w; ++x)
+        {
+            const double k = 1.0 + streaks * streak[size_t(y) * size_t(w) + size_t(x)] + grain * noise.next();
+            auto byte = [k](double v) { return uint32_t(std::clamp(std::lround(v * k * 255.0), 0l, 255l)); };
+            row[x0 + x] = byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b);
+        }
+    }
+    canvas.endPixels();
+}
+
+void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Colour top, Colour bottom,
+                  uint64_t seed, double streaks, double grain)
+{
+    Canvas metal(int(std::ceil(w)) + 2, int(std::ceil(h)) + 2);
+    brushedMetal(metal, 0, 0, metal.width(), metal.height(), top, bottom, seed, streaks, grain);
+    cairo_save(cr);
+    roundedRect(cr, x, y, w, h, r);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, metal.surface(), std::floor(x) - 1, std::floor(y) - 1);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// ---- shapes
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void bevel(cairo_t* cr, double x, double y, double w, double h, double r, int width, bool raised, double strength)
+{
+    // Each ring is stroked twice, clipped to the upper-left and lower-right halves.
+    for (int i = 0; i < width; ++i)
+    {
+        const double fade = strength * (1.0 - double(i) / width);
+        for (int half = 0; half < 2; ++half)
+        {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            if (half == 0)
+            {
+                cairo_move_to(cr, x - 1, y - 1);
+                cairo_line_to(cr, x + w + 1, y - 1);
+                cairo_line_to(cr, x + w - h / 2, y + h / 2);
+                cairo_line_to(cr, x + h / 2, y + h / 2);
+                cairo_line_to(cr, x - 1, y + h + 1);
+            }
+            else
+            {
+                cairo_move_to(cr, x + w + 1, y - 1);
+                cairo_line_to(cr, x + w + 1, y + h + 1);
+                cairo_line_to(cr, x - 1, y + h + 1);
+                cairo_line_to(cr, x + h / 2, y + h / 2);
+                cairo_line_to(cr, x + w - h / 2, y + h / 2);
+            }
+            cairo_close_path(cr);
+            cairo_clip(cr);
+            const bool light = (half == 0) == raised;
+            cairo_set_source_rgba(cr, light ? 1 : 0, light ? 1 : 0, light ? 1 : 0, light ? fade * 0.6 : fade);
+            roundedRect(cr, x + i + 0.5, y + i + 0.5, w - 2 * i - 1, h - 2 * i - 1, std::max(0.5, r - i));
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+    }
+}
+
+void screw(cairo_t* cr, double cx, double cy, double r, double slotAngle)
+{
+    cairo_arc(cr, cx + 0.4, cy + 0.8, r + 0.6, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.86, 0.84);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.36, 0.36, 0.37);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    const double dx = std::cos(slotAngle) * r * 0.75, dy = std::sin(slotAngle) * r * 0.75;
+    cairo_move_to(cr, cx - dx, cy - dy);
+    cairo_line_to(cr, cx + dx, cy + dy);
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.8);
+    cairo_stroke(cr);
+}
+
+// ---- knobs
+
+namespace
+{
+
+constexpr double kSweep = 300.0 / 180.0 * kPi; // seven o'clock to five o'clock
+constexpr double kSkirt = 23.5;
+constexpr double kCap = 17.5;
+
+void radialLine(cairo_t* cr, double cx, double cy, double angle, double r0, double r1)
+{
+    const double s = std::sin(angle), c = -std::cos(angle);
+    cairo_move_to(cr, cx + s * r0, cy + c * r0);
+    cairo_line_to(cr, cx + s * r1, cy + c * r1);
+}
+
+} // namespace
+
+double knobAngle(int frame, int frames) { return -kSweep / 2 + kSweep * frame / (frames - 1); }
+
+void knobSeat(cairo_t* cr, double cx, double cy, const KnobLook& look)
+{
+    // The scale: eleven ticks, the ends and the middle longer.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i <= 10; ++i)
+    {
+        const double a = -kSweep / 2 + kSweep * i / 10;
+        const bool major = i == 0 || i == 5 || i == 10;
+        radialLine(cr, cx, cy + 1, a, 27.5, major ? 32.0 : 30.5);
+        cairo_set_line_width(cr, major ? 1.6 : 1.1);
+        setColour(cr, {0, 0, 0}, 0.5);
+        cairo_stroke(cr);
+        radialLine(cr, cx, cy, a, 27.5, major ? 32.0 : 30.5);
+        setColour(cr, look.tick, major ? 0.95 : 0.75);
+        cairo_stroke(cr);
+    }
+    // A shallow recess the knob stands in.
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, kSkirt - 1, cx, cy, kSkirt + 3.5);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.75);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.0);
+    cairo_arc(cr, cx, cy, kSkirt + 3.5, 0, 2 * kPi);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_arc(cr, cx, cy, kSkirt + 1.5, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+}
+
+void knob(cairo_t* cr, double cx, double cy, double angle, const KnobLook& look)
+{
+    // Everything but the pointer and the grip ridges is round, so light and shadow
+    // stay where they are while the knob turns.
+    for (int i = 6; i >= 1; --i)
+    {
+        cairo_arc(cr, cx + 1.2, cy + 2.2, kSkirt + i * 0.5, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+        cairo_fill(cr);
+    }
+    cairo_pattern_t* skirt = cairo_pattern_create_linear(cx - 16, cy - 18, cx + 14, cy + 20);
+    cairo_pattern_add_color_stop_rgb(skirt, 0, look.skirtLight.r, look.skirtLight.g, look.skirtLight.b);
+    cairo_pattern_add_color_stop_rgb(skirt, 1, look.skirtDark.r, look.skirtDark.g, look.skirtDark.b);
+    cairo_arc(cr, cx, cy, kSkirt, 0, 2 * kPi);
+    cairo_set_source(cr, skirt);
+    cairo_fill(cr);
+    cairo_pattern_destroy(skirt);
+
+    // Grip ridges turn with the knob; each is shaded by where it faces the light.
+    const int ridges = 36;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    for (int i = 0; i < ridges; ++i)
+    {
+        const double a = angle + 2 * kPi * (i + 0.5) / ridges;
+        const double facing = std::cos(a + kPi / 4); // light from the upper left
+        radialLine(cr, cx, cy, a, kCap + 1.8, kSkirt - 0.6);
+        cairo_set_line_width(cr, 1.1);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35 + 0.2 * (1 - facing) / 2);
+        cairo_stroke(cr);
+        radialLine(cr, cx, cy, a + 0.045, kCap + 1.8, kSkirt - 0.6);
+        cairo_set_line_width(cr, 0.6);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.04 + 0.14 * (1 + facing) / 2);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, cx, cy, kSkirt - 0.5, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+
+    // Cap: a chamfer ring, then the face lit from the upper left with fine turning rings.
+    cairo_pattern_t* chamfer = cairo_pattern_create_linear(cx - kCap, cy - kCap, cx + kCap, cy + kCap);
+    cairo_pattern_add_color_stop_rgba(chamfer, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(chamfer, 0.5, 1, 1, 1, 0.05);
+    cairo_pattern_add_color_stop_rgba(chamfer, 1, 0, 0, 0, 0.6);
+    cairo_arc(cr, cx, cy, kCap + 1.4, 0, 2 * kPi);
+    cairo_set_source(cr, chamfer);
+    cairo_fill(cr);
+    cairo_pattern_destroy(chamfer);
+
+    cairo_pattern_t* face = cairo_pattern_create_radial(cx - 6, cy - 8, 1.0, cx, cy, kCap + 6);
+    cairo_pattern_add_color_stop_rgb(face, 0, look.capLight.r, look.capLight.g, look.capLight.b);
+    cairo_pattern_add_color_stop_rgb(face, 1, look.capDark.r, look.capDark.g, look.capDark.b);
+    cairo_arc(cr, cx, cy, kCap, 0, 2 * kPi);
+    cairo_set_source(cr, face);
+    cairo_fill(cr);
+    cairo_pattern_destroy(face);
+    for (double r = 2.0; r < kCap; r += 1.5)
+    {
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        const bool lightRing = int(r * 2) % 3 == 0;
+        cairo_set_source_rgba(cr, lightRing ? 1 : 0, lightRing ? 1 : 0, lightRing ? 1 : 0, 0.035);
+        cairo_set_line_width(cr, 0.7);
+        cairo_stroke(cr);
+    }
+
+    // Pointer: a bright line with a dark edge, from near the centre across the skirt.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    radialLine(cr, cx, cy, angle, 6.0, kSkirt - 2.0);
+    cairo_set_line_width(cr, 4.2);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+    cairo_stroke(cr);
+    radialLine(cr, cx, cy, angle, 6.0, kSkirt - 2.0);
+    cairo_set_line_width(cr, 2.4);
+    setColour(cr, look.pointer);
+    cairo_stroke(cr);
+}
+
+// ---- lamps
+
+void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, double level)
+{
+    // Bezel
+    cairo_pattern_t* ring = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+    cairo_pattern_add_color_stop_rgb(ring, 0, 0.85, 0.85, 0.83);
+    cairo_pattern_add_color_stop_rgb(ring, 1, 0.25, 0.25, 0.26);
+    cairo_arc(cr, cx, cy, r + 2.0, 0, 2 * kPi);
+    cairo_set_source(cr, ring);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ring);
+    cairo_arc(cr, cx, cy, r + 0.6, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
+    cairo_fill(cr);
+
+    // Lens: darker rim, colour from unlit to lit, a hot centre when bright.
+    const Colour body = mix(dark, lit, level);
+    const Colour core = mix(body, {1, 1, 0.92}, 0.55 * level * level);
+    cairo_pattern_t* lens = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.2, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgb(lens, 0, core.r, core.g, core.b);
+    cairo_pattern_add_color_stop_rgb(lens, 0.6, body.r, body.g, body.b);
+    cairo_pattern_add_color_stop_rgb(lens, 1, body.r * 0.55, body.g * 0.55, body.b * 0.55);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_source(cr, lens);
+    cairo_fill(cr);
+    cairo_pattern_destroy(lens);
+
+    // Glow spilling over the bezel when lit.
+    if (level > 0)
+    {
+        cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r * 0.6, cx, cy, r + 3.0);
+        cairo_pattern_add_color_stop_rgba(glow, 0, lit.r, lit.g, lit.b, 0.35 * level);
+        cairo_pattern_add_color_stop_rgba(glow, 1, lit.r, lit.g, lit.b, 0);
+        cairo_arc(cr, cx, cy, r + 3.0, 0, 2 * kPi);
+        cairo_set_source(cr, glow);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    }
+
+    // Fixed reflection of the room light on the lens.
+    cairo_save(cr);
+    cairo_translate(cr, cx - r * 0.32, cy - r * 0.42);
+    cairo_scale(cr, r * 0.45, r * 0.28);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_fill(cr);
+}
+
+} // namespace artwork

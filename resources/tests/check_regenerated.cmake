@@ -1,0 +1,38 @@
+# Redraws the artwork into OUTPUT and requires every file to equal the committed one,
+# byte for byte, with no file missing or extra on either side.
+#   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P check_regenerated.cmake
+foreach(var DRAW SOURCE OUTPUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "check_regenerated: ${var} not set")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE "${OUTPUT}")
+execute_process(COMMAND "${DRAW}" "${OUTPUT}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "draw_artwork failed: ${status}")
+endif()
+
+set(failures "")
+foreach(plugin distortion chorus)
+    file(GLOB committed RELATIVE "${SOURCE}/${plugin}" "${SOURCE}/${plugin}/*.bmp")
+    file(GLOB drawn RELATIVE "${OUTPUT}/${plugin}" "${OUTPUT}/${plugin}/*.bmp")
+    list(SORT committed)
+    list(SORT drawn)
+    if(NOT committed STREQUAL drawn)
+        list(APPEND failures "${plugin}: committed [${committed}] but drawn [${drawn}]")
+    endif()
+    foreach(name IN LISTS drawn)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                                "${SOURCE}/${plugin}/${name}" "${OUTPUT}/${plugin}/${name}"
+                        RESULT_VARIABLE differs)
+        if(NOT differs EQUAL 0)
+            list(APPEND failures "${plugin}/${name} differs from the committed file")
+        endif()
+    endforeach()
+endforeach()
+
+if(failures)
+    string(REPLACE ";" "\n  " text "${failures}")
+    message(FATAL_ERROR "Regenerated artwork does not match (run the 'artwork' target and commit):\n  ${text}")
+endif()
