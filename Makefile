@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan install uninstall clean
+.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz install uninstall clean
 
 all: build
 
@@ -15,7 +15,7 @@ build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-test: build test-default test-asan test-tsan
+test: build test-default test-asan test-tsan test-fuzz
 
 test-default:
 	ctest --preset default -j $(JOBS)
@@ -29,6 +29,20 @@ test-tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# The committed corpus is replayed, then the fuzzer explores from a copy for a bounded time.
+FUZZ_SECONDS ?= 120
+FUZZER := build/fuzz/tests/fuzz/plugin_fuzzer
+test-fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus && cp tests/fuzz/corpus/* build/fuzz/corpus/
+	$(FUZZER) -runs=0 tests/fuzz/corpus
+	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
+
+# Longer local runs grow the committed corpus: make fuzz FUZZ_SECONDS=3600
+fuzz: test-fuzz
+	$(FUZZER) -merge=1 tests/fuzz/corpus build/fuzz/corpus
 
 install: build
 	mkdir -p $(VST_DIR)
