@@ -1,0 +1,16 @@
+// The chorus's panel: three knobs, the mode buttons as one radio group, the on/off plate, the
+// modulation LED and the preset list.
+#pragma once
+
+#include "PluginEditor.h"
+
+class ChorusEditor : public PluginEditor
+{
+public:
+    explicit ChorusEditor(AudioEffect* effect);
+
+protected:
+    void poll() override;
+    void act(long tag, float value) override;
+    void refreshPanelControls() override;
+};
