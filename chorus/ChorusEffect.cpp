@@ -1,5 +1,6 @@
 #include "ChorusEffect.h"
 
+#include "ChorusEditor.h"
 #include "PluginEntry.h"
 
 #include <new>
@@ -24,11 +25,10 @@ constexpr ModeStep kModeSteps[] = {{0.33f, 0.0f, 1}, {0.66f, 0.33f, 2}, {1.0f, 0
 
 ChorusEffect::ChorusEffect(audioMasterCallback audioMaster) : PluginEffect(audioMaster, kChorusDescription)
 {
-    // The editor comes with the panel; the host already sees that there will be one.
-    hasEditor(true);
     suspend();
     initPrograms();
     resume();
+    new ChorusEditor(this); // registers itself; the effect owns it
 }
 
 void ChorusEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)

@@ -1,5 +1,6 @@
 #include "DistortionEffect.h"
 
+#include "DistortionEditor.h"
 #include "PluginEntry.h"
 
 #include <new>
@@ -12,8 +13,7 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
 DistortionEffect::DistortionEffect(audioMasterCallback audioMaster)
     : PluginEffect(audioMaster, kDistortionDescription)
 {
-    // The editor comes with the panel; the host already sees that there will be one.
-    hasEditor(true);
+    new DistortionEditor(this); // registers itself; the effect owns it
     suspend();
     initPrograms();
     resume();

@@ -1,0 +1,80 @@
+#include "CBitmap.h"
+
+#include "BitmapResource.h"
+
+#include <cstdlib>
+
+namespace
+{
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kInfoHeaderMinSize = 40;
+
+std::uint32_t readLe(const unsigned char* p, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+std::uint32_t opaque(const unsigned char* bgr) { return 0xff000000u | (bgr[2] << 16) | (bgr[1] << 8) | bgr[0]; }
+} // namespace
+
+CBitmap::CBitmap(long resourceId) : resourceId(resourceId)
+{
+    std::size_t size = 0;
+    if (const unsigned char* data = findBitmapResource(static_cast<int>(resourceId), &size))
+        decode(data, size);
+}
+
+CBitmap::CBitmap(const unsigned char* data, std::size_t size) { decode(data, size); }
+
+void CBitmap::decode(const unsigned char* data, std::size_t size)
+{
+    if (!data || size < kFileHeaderSize + kInfoHeaderMinSize || data[0] != 'B' || data[1] != 'M')
+        return;
+    const unsigned char* info = data + kFileHeaderSize;
+    const std::size_t infoSize = readLe(info, 4);
+    const auto w = static_cast<std::int32_t>(readLe(info + 4, 4));
+    const auto h = static_cast<std::int32_t>(readLe(info + 8, 4));
+    const std::uint32_t bitCount = readLe(info + 14, 2);
+    const std::uint32_t compression = readLe(info + 16, 4);
+    std::uint32_t colorsUsed = readLe(info + 32, 4);
+    const std::size_t pixelOffset = readLe(data + 10, 4);
+    // Height < 0 marks rows stored top first; the usual order is bottom first.
+    const bool topDown = h < 0;
+    const std::int64_t rows = std::llabs(static_cast<long long>(h));
+    if (infoSize < kInfoHeaderMinSize || compression != 0 || w <= 0 || rows == 0 || w > 32768 || rows > 32768 ||
+        (bitCount != 8 && bitCount != 24))
+        return;
+
+    const unsigned char* palette = info + infoSize;
+    if (bitCount == 8)
+    {
+        if (colorsUsed == 0 || colorsUsed > 256)
+            colorsUsed = 256;
+        if (kFileHeaderSize + infoSize + colorsUsed * 4 > size)
+            return;
+    }
+    // Each row is padded to a multiple of four bytes.
+    const std::size_t stride = (static_cast<std::size_t>(w) * bitCount + 31) / 32 * 4;
+    if (pixelOffset > size || stride * static_cast<std::size_t>(rows) > size - pixelOffset)
+        return;
+
+    width = w;
+    height = static_cast<int>(rows);
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+    {
+        const unsigned char* row = data + pixelOffset + stride * (topDown ? y : height - 1 - y);
+        std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * width];
+        for (int x = 0; x < width; ++x)
+        {
+            if (bitCount == 24)
+                out[x] = opaque(row + 3 * x);
+            else
+                // An index past the palette reads as black rather than past the buffer.
+                out[x] = row[x] < colorsUsed ? opaque(palette + 4 * row[x]) : 0xff000000u;
+        }
+    }
+}

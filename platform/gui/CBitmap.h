@@ -1,0 +1,55 @@
+// Reference-counted artwork: a BMP decoded once into opaque 32-bit pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Shared ownership without smart pointers, so views, frames and editors can hand the same
+// bitmap or scheme around: the creator holds one reference, each holder adds one with remember
+// and drops it with forget; the last forget deletes the object.
+class CReferenceCounter
+{
+public:
+    CReferenceCounter() = default;
+    CReferenceCounter(const CReferenceCounter&) = delete;
+    CReferenceCounter& operator=(const CReferenceCounter&) = delete;
+
+    void remember() { ++references; }
+    void forget()
+    {
+        if (--references == 0)
+            delete this;
+    }
+    long getNbReference() const { return references; }
+    virtual ~CReferenceCounter() = default;
+
+private:
+    long references = 1;
+};
+
+class CBitmap : public CReferenceCounter
+{
+public:
+    // Loads the BMP embedded in the plug-in library under resourceId (see BitmapResource.h).
+    explicit CBitmap(long resourceId);
+    // Decodes a BMP file image held in memory.
+    CBitmap(const unsigned char* data, std::size_t size);
+
+    // False when the resource was missing or not a BMP the kit reads (8-bit palettised or
+    // 24-bit, uncompressed); such a bitmap is 0 x 0 and draws nothing.
+    bool isLoaded() const { return !pixels.empty(); }
+    long getResourceId() const { return resourceId; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    // Rows top first, each pixel 0xffRRGGBB.
+    const std::uint32_t* getPixels() const { return pixels.data(); }
+
+private:
+    void decode(const unsigned char* data, std::size_t size);
+
+    long resourceId = -1;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};

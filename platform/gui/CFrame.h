@@ -1,0 +1,78 @@
+// The panel: owns its views, keeps an image of them up to date and routes events to them.
+#pragma once
+
+#include "CView.h"
+#include "VstInterface.h"
+
+#include <memory>
+#include <vector>
+
+class AEffGUIEditor;
+class COptionMenu;
+class COptionMenuList;
+class ImageBuffer;
+class PlatformWindow;
+
+class CFrame
+{
+public:
+    // With a parent window the frame is a child window of it on the system back end; with a
+    // null parent it draws only into memory (tests and screenshots feed it events directly).
+    CFrame(const CRect& size, void* parent, AEffGUIEditor* editor);
+    ~CFrame();
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+
+    // False when the system window could not be made; the frame then only draws into memory.
+    bool isOpen() const { return open; }
+    const CRect& getViewSize() const { return size; }
+    AEffGUIEditor* getEditor() const { return editor; }
+    // The editor's knob mode (kCircularMode without an editor).
+    long getKnobMode() const;
+    CDrawContext* getDrawContext();
+
+    // Takes ownership of view and draws it at once, so the panel is complete when open ends
+    // even if the host never calls idle.
+    bool addView(CView* view);
+    // Holds a reference to background, which fills the frame behind the views.
+    void setBackground(CBitmap* background);
+    CBitmap* getBackground() const { return background; }
+
+    // Handles pending window events, then redraws the views marked dirty.
+    void idle();
+    // Redraws everything.
+    void redraw();
+
+    // Pointer and key input in frame coordinates; buttons combines CButtonState bits.
+    void onMouseDown(const CPoint& where, long buttons);
+    void onMouseMoved(const CPoint& where, long buttons);
+    void onMouseUp(const CPoint& where, long buttons);
+    bool onWheel(const CPoint& where, float distance, long buttons);
+    // Host wheel and key calls carry no position: they go to where the pointer was last seen.
+    bool onWheel(float distance);
+    bool onKeyDown(const VstKeyCode& key);
+
+    // At most one list is open at a time; a press outside it closes it without a choice.
+    void openList(COptionMenu& menu);
+    void closeList();
+    COptionMenuList* getOpenList() const { return list.get(); }
+
+    const ImageBuffer& getImage() const { return *image; }
+    CColor getPixel(int x, int y) const;
+    bool saveToPng(const char* path) const;
+
+private:
+    void drawView(CView& view);
+    void showList();
+
+    CRect size;
+    AEffGUIEditor* editor;
+    CBitmap* background = nullptr;
+    std::vector<std::unique_ptr<CView>> views;
+    CView* captured = nullptr;
+    CPoint lastPointer;
+    std::unique_ptr<COptionMenuList> list;
+    std::unique_ptr<ImageBuffer> image;
+    std::unique_ptr<PlatformWindow> window;
+    bool open = true;
+};

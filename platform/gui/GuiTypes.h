@@ -1,0 +1,98 @@
+// Value types and constants of the editor kit. Plain data, no platform headers.
+#pragma once
+
+#include <cstdint>
+
+struct CPoint
+{
+    int x = 0;
+    int y = 0;
+
+    constexpr CPoint() = default;
+    constexpr CPoint(int x, int y) : x(x), y(y) {}
+    constexpr bool operator==(const CPoint& other) const { return x == other.x && y == other.y; }
+};
+
+struct CRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    constexpr CRect() = default;
+    constexpr CRect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom)
+    {
+    }
+
+    constexpr int getWidth() const { return right - left; }
+    constexpr int getHeight() const { return bottom - top; }
+    constexpr bool isEmpty() const { return right <= left || bottom <= top; }
+    constexpr bool pointInside(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr CPoint getTopLeft() const { return {left, top}; }
+    constexpr CRect offsetBy(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    constexpr bool operator==(const CRect& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+// The alpha byte is carried as given; the kit draws every colour opaque.
+struct CColor
+{
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t alpha = 0;
+
+    constexpr bool operator==(const CColor& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue && alpha == other.alpha;
+    }
+    constexpr bool operator!=(const CColor& other) const { return !(*this == other); }
+};
+
+// Mouse buttons and modifier keys of a pointer event, combined as bits.
+enum CButtonState : long
+{
+    kLButton = 1,
+    kMButton = 2,
+    kRButton = 4,
+    kShift = 8,
+    kControl = 16,
+    kAlt = 32,
+};
+
+// The kit's standard fonts, all Liberation Sans (metric-compatible with Arial).
+enum CFont
+{
+    kSystemFont = 0,
+    kNormalFontVeryBig,
+    kNormalFontBig,
+    kNormalFont,
+    kNormalFontSmall,
+    kNormalFontSmaller,
+    kNormalFontVerySmall,
+    kSymbolFont,
+    kNumStandardFonts
+};
+
+enum CHoriTxtAlign
+{
+    kLeftText = 0,
+    kCenterText,
+    kRightText
+};
+
+// COptionMenu style bit: the open list marks the current entry with a check mark.
+constexpr long kCheckStyle = 1024;
+
+// Virtual key codes of VstKeyCode::virt that the kit reacts to.
+enum CVirtualKey : unsigned char
+{
+    kVirtualKeyReturn = 4,
+    kVirtualKeyEscape = 6,
+    kVirtualKeyUp = 12,
+    kVirtualKeyDown = 14,
+    kVirtualKeyEnter = 19,
+};
