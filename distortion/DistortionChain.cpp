@@ -74,6 +74,95 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
     }
 }
 
+// Input copy, input high-pass, pre-drive shelves, the drive stage and the leveler. Each stage
+// works sample by sample on its own state (the leveler on frame j of both channels), so running
+// all of them per frame, both channels side by side, gives what running each over the whole
+// block would; the states stay in registers.
+void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
+{
+    const double o = offsetValue;
+    // The follower's level is added before the clipper, so the two half-waves clip differently.
+    const double d = smoothed[kDrive];
+    const double k = 1.0 / (2.5 * (d * d) + 6.5 * d + 0.9);
+    const double gain = driveGain;
+    StateVariableFilter hp0 = inputHighPass[0], hp1 = inputHighPass[1];
+    Biquad low0 = preLowShelf[0], low1 = preLowShelf[1];
+    Biquad high0 = preHighShelf[0], high1 = preHighShelf[1];
+    EnvelopeFollower env0 = driveFollower[0], env1 = driveFollower[1];
+    const SoftClipper clip0 = driveClipper[0], clip1 = driveClipper[1];
+    StateVariableFilter post0 = postHighPass[0], post1 = postHighPass[1];
+    Leveler lev = leveler;
+    const float* in0 = inputs[0];
+    const float* in1 = inputs[1];
+    for (int j = 0; j < n; ++j)
+    {
+        const float dry0 = static_cast<float>(in0[j] + o);
+        const float dry1 = static_cast<float>(in1[j] + o);
+        dryBuffer[0][j] = dry0;
+        dryBuffer[1][j] = dry1;
+        // The input carries the offset twice.
+        wetBuffer[0][j] = static_cast<float>(high0.tick(static_cast<float>(low0.tick(hp0.tick(dry0 + o)))));
+        wetBuffer[1][j] = static_cast<float>(high1.tick(static_cast<float>(low1.tick(hp1.tick(dry1 + o)))));
+    }
+    // Split here: one loop over all stages would need more registers than there are.
+    for (int j = 0; j < n; ++j)
+    {
+        const float w0 = wetBuffer[0][j];
+        const float w1 = wetBuffer[1][j];
+        // With saturation 0 and output gain 1 the follower's output is its state.
+        env0.tick(w0 + static_cast<double>(kTiny), 0.999f);
+        env1.tick(w1 + static_cast<double>(kTiny), 0.999f);
+        const double y0 = clip0.clip(gain * (w0 + 0.05 * env0.state), 0.15f, 0.15f);
+        const double y1 = clip1.clip(gain * (w1 + 0.05 * env1.state), 0.15f, 0.15f);
+        float left = post0.tick(y0 * k + o);
+        float right = post1.tick(y1 * k + o);
+        lev.tick(left, right, offsetValue);
+        wetBuffer[0][j] = left;
+        wetBuffer[1][j] = right;
+    }
+    leveler = lev;
+    inputHighPass[0] = hp0;
+    inputHighPass[1] = hp1;
+    preLowShelf[0] = low0;
+    preLowShelf[1] = low1;
+    preHighShelf[0] = high0;
+    preHighShelf[1] = high1;
+    driveFollower[0] = env0;
+    driveFollower[1] = env1;
+    postHighPass[0] = post0;
+    postHighPass[1] = post1;
+}
+
+// Bass peak, the tone stack chained in double and the output clipper, both channels side by
+// side.
+void DistortionChain::runTone(int n, double o)
+{
+    Biquad bass0 = bassPeak[0], bass1 = bassPeak[1];
+    Biquad low0 = toneLowShelf[0], low1 = toneLowShelf[1];
+    Biquad mid0 = toneMidPeak[0], mid1 = toneMidPeak[1];
+    Biquad high0 = toneHighShelf[0], high1 = toneHighShelf[1];
+    const SoftClipper clip0 = outputClipper[0], clip1 = outputClipper[1];
+    float* wet0 = wetBuffer[0];
+    float* wet1 = wetBuffer[1];
+    for (int j = 0; j < n; ++j)
+    {
+        const float b0 = static_cast<float>(bass0.tick(wet0[j] + o));
+        const float b1 = static_cast<float>(bass1.tick(wet1[j] + o));
+        const float t0 = static_cast<float>(high0.tick(mid0.tick(low0.tick(b0))));
+        const float t1 = static_cast<float>(high1.tick(mid1.tick(low1.tick(b1))));
+        wet0[j] = static_cast<float>(clip0.clip(t0, 0.85f, 0.71f));
+        wet1[j] = static_cast<float>(clip1.clip(t1, 0.85f, 0.71f));
+    }
+    bassPeak[0] = bass0;
+    bassPeak[1] = bass1;
+    toneLowShelf[0] = low0;
+    toneLowShelf[1] = low1;
+    toneMidPeak[0] = mid0;
+    toneMidPeak[1] = mid1;
+    toneHighShelf[0] = high0;
+    toneHighShelf[1] = high1;
+}
+
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
 {
     // A request from another thread is designed here from this block's smoothed values; the
@@ -85,54 +174,11 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     else if (requested)
         updateCoefficients(pendingRate.load(std::memory_order_relaxed));
 
-    const double o = offset.value;
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < n; ++j)
-            dryBuffer[c][j] = static_cast<float>(inputs[c][j] + o);
-
-    for (int c = 0; c < 2; ++c)
-    {
-        float* wet = wetBuffer[c];
-        for (int j = 0; j < n; ++j)
-            wet[j] = inputHighPass[c].tick(dryBuffer[c][j] + o);
-        for (int j = 0; j < n; ++j)
-            wet[j] = static_cast<float>(preLowShelf[c].tick(wet[j]));
-        for (int j = 0; j < n; ++j)
-            wet[j] = static_cast<float>(preHighShelf[c].tick(wet[j]));
-    }
-
-    // The follower's level is added before the clipper, so the two half-waves clip differently.
+    const float o = offset.value;
     const double d = smoothed[kDrive];
-    const double k = 1.0 / (2.5 * (d * d) + 6.5 * d + 0.9);
-    for (int c = 0; c < 2; ++c)
-    {
-        float* wet = wetBuffer[c];
-        for (int j = 0; j < n; ++j)
-        {
-            const double x = wet[j];
-            const double env = driveFollower[c].tick(x + kTiny, 0.999f);
-            double y = driveGain * (x + 0.05 * env);
-            y = driveClipper[c].clip(y, 0.15f, 0.15f);
-            wet[j] = postHighPass[c].tick(y * k + o);
-        }
-    }
-
-    for (int j = 0; j < n; ++j)
-        leveler.tick(wetBuffer[0][j], wetBuffer[1][j], offset.value);
-
+    runDriveAndLeveler(inputs, n, o);
     designBassPeaks();
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < n; ++j)
-            wetBuffer[c][j] = static_cast<float>(bassPeak[c].tick(wetBuffer[c][j] + o));
-
-    for (int c = 0; c < 2; ++c)
-    {
-        float* wet = wetBuffer[c];
-        for (int j = 0; j < n; ++j)
-            wet[j] = static_cast<float>(toneHighShelf[c].tick(toneMidPeak[c].tick(toneLowShelf[c].tick(wet[j]))));
-        for (int j = 0; j < n; ++j)
-            wet[j] = static_cast<float>(outputClipper[c].clip(wet[j], 0.85f, 0.71f));
-    }
+    runTone(n, o);
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * d / (2.0 * d + 1.0);

@@ -39,6 +39,8 @@ public:
 
 private:
     void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
+    void runDriveAndLeveler(float* const* inputs, int n, float offsetValue);
+    void runTone(int n, double o);
     // One glide step of every smoothed value; true when any of them moved.
     bool smoothParameters();
     // The effect's rate through the mapping's window; stores the fall-back.
