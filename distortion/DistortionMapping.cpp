@@ -5,6 +5,7 @@
 #include "Clamp.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -16,6 +17,19 @@ void designSection(Biquad& section, int kind, double frequency, double gainDb, d
     section.gainDb = gainDb;
     section.bandwidth = bandwidth;
     section.design();
+}
+void copyDesign(Biquad& to, const Biquad& from)
+{
+    to.kind = from.kind;
+    to.sampleRate = from.sampleRate;
+    to.frequency = from.frequency;
+    to.gainDb = from.gainDb;
+    to.bandwidth = from.bandwidth;
+    to.c0 = from.c0;
+    to.c1 = from.c1;
+    to.c2 = from.c2;
+    to.c3 = from.c3;
+    to.c4 = from.c4;
 }
 } // namespace
 
@@ -64,19 +78,23 @@ void DistortionChain::updateCoefficients(float fs)
     const float g4 = static_cast<float>(18.0 * fh - 21.0 - 6.0 * d);
     const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
-    for (int c = 0; c < 2; ++c)
-    {
-        inputHighPass[c].f = static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs));
-        inputHighPass[c].setMode(StateVariableFilter::kHigh);
-        designSection(preLowShelf[c], Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1,
-                      static_cast<double>(0.8f), rate);
-        designSection(toneLowShelf[c], Biquad::kLowShelf, 180.0, g2, 1.0, rate);
-        designSection(toneMidPeak[c], Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh),
-                      1.2 * (1.0 - fh) + 7.5 * (d * d), static_cast<double>(2.1f), rate);
-        designSection(preHighShelf[c], Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
-                      static_cast<double>(0.7f) + static_cast<double>(1.5f) * (1.0 - fh), rate);
-        designSection(toneHighShelf[c], Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
-    }
+    // Both channels get the same settings: design once, hand the result to the right channel
+    // without touching its history.
+    inputHighPass[0].f = static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs));
+    inputHighPass[0].setMode(StateVariableFilter::kHigh);
+    designSection(preLowShelf[0], Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f),
+                  rate);
+    designSection(toneLowShelf[0], Biquad::kLowShelf, 180.0, g2, 1.0, rate);
+    designSection(toneMidPeak[0], Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
+                  static_cast<double>(2.1f), rate);
+    designSection(preHighShelf[0], Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
+                  static_cast<double>(0.7f) + static_cast<double>(1.5f) * (1.0 - fh), rate);
+    designSection(toneHighShelf[0], Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
+
+    inputHighPass[1].f = inputHighPass[0].f;
+    inputHighPass[1].setMode(StateVariableFilter::kHigh);
+    for (Biquad* sections : {preLowShelf, toneLowShelf, toneMidPeak, preHighShelf, toneHighShelf})
+        copyDesign(sections[1], sections[0]);
 
     leveler.envelope.attack = decayCoefficient(fs, 0.015f);
     leveler.envelope.release = decayCoefficient(fs, 0.15f);
