@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz install uninstall clean
+.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
 
 all: build
 
@@ -43,6 +43,14 @@ test-fuzz: setup
 # Longer local runs grow the committed corpus: make fuzz FUZZ_SECONDS=3600
 fuzz: test-fuzz
 	$(FUZZER) -merge=1 tests/fuzz/corpus build/fuzz/corpus
+
+# Time per stereo frame (Google Benchmark) and instructions per stereo frame (callgrind).
+bench: build
+	build/bench/plugin_bench
+
+bench-instructions: build
+	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
+		"clean:0" "guit: british hi-gain:3"
 
 install: build
 	mkdir -p $(VST_DIR)
