@@ -192,6 +192,18 @@ TEST_F(X11Test, refusesAParentThatIsNoWindow)
     editor->close();
 }
 
+TEST_F(X11Test, hostWindowDestroyedBeforeCloseIsSurvived)
+{
+    // An X error reaching Xlib's default handler would end this process.
+    ASSERT_TRUE(editor->open(parent()));
+    XDestroyWindow(display, host);
+    host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    settle();
+    editor->knob->setValue(1.0f);
+    editor->idle();
+    editor->close();
+}
+
 TEST_F(X11Test, openingAndClosingManyTimesLeavesNoConnectionOrWindow)
 {
     ASSERT_TRUE(editor->open(parent()));
