@@ -21,7 +21,7 @@ namespace
 // of the back end runs inside a trap; traps nest, as the handling of an event may open a list.
 class ErrorTrap
 {
-public:
+  public:
     explicit ErrorTrap(Display* display) : display(display)
     {
         if (depth++ == 0)
@@ -50,7 +50,7 @@ public:
         return failed;
     }
 
-private:
+  private:
     using Handler = int (*)(Display*, XErrorEvent*);
 
     static int handle(Display* source, XErrorEvent* error)
@@ -74,24 +74,18 @@ private:
 long modifiersOf(unsigned int state)
 {
     long buttons = 0;
-    if (state & ShiftMask)
-        buttons |= kShift;
-    if (state & ControlMask)
-        buttons |= kControl;
-    if (state & Mod1Mask)
-        buttons |= kAlt;
+    if (state & ShiftMask) buttons |= kShift;
+    if (state & ControlMask) buttons |= kControl;
+    if (state & Mod1Mask) buttons |= kAlt;
     return buttons;
 }
 
 long heldButtonsOf(unsigned int state)
 {
     long buttons = modifiersOf(state);
-    if (state & Button1Mask)
-        buttons |= kLButton;
-    if (state & Button2Mask)
-        buttons |= kMButton;
-    if (state & Button3Mask)
-        buttons |= kRButton;
+    if (state & Button1Mask) buttons |= kLButton;
+    if (state & Button2Mask) buttons |= kMButton;
+    if (state & Button3Mask) buttons |= kRButton;
     return buttons;
 }
 
@@ -158,16 +152,15 @@ struct ImageWindow
     // Copies area (image and window coordinates are the same) to the window.
     void copy(Display* display, const ImageBuffer& image, const CRect& area) const
     {
-        const CRect part(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, image.getWidth()),
-                         std::min(area.bottom, image.getHeight()));
-        if (part.isEmpty())
-            return;
+        const CRect part(std::max(area.left, 0), std::max(area.top, 0),
+                         std::min(area.right, image.getWidth()), std::min(area.bottom, image.getHeight()));
+        if (part.isEmpty()) return;
         XImage* out = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                   static_cast<unsigned>(part.getWidth()), static_cast<unsigned>(part.getHeight()),
-                                   32, 0);
-        if (!out)
-            return;
-        out->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(out->bytes_per_line) * part.getHeight()));
+                                   static_cast<unsigned>(part.getWidth()),
+                                   static_cast<unsigned>(part.getHeight()), 32, 0);
+        if (!out) return;
+        out->data =
+            static_cast<char*>(std::malloc(static_cast<std::size_t>(out->bytes_per_line) * part.getHeight()));
         if (out->data)
         {
             const Channel red(visual->red_mask);
@@ -182,7 +175,9 @@ struct ImageWindow
                 for (int x = 0; x < part.getWidth(); ++x)
                 {
                     const std::uint32_t p = row[part.left + x];
-                    XPutPixel(out, x, y, red.scale((p >> 16) & 0xff) | green.scale((p >> 8) & 0xff) | blue.scale(p & 0xff));
+                    XPutPixel(out, x, y,
+                              red.scale((p >> 16) & 0xff) | green.scale((p >> 8) & 0xff) |
+                                  blue.scale(p & 0xff));
                 }
             }
             XPutImage(display, id, gc, out, 0, 0, part.left, part.top, static_cast<unsigned>(part.getWidth()),
@@ -193,18 +188,16 @@ struct ImageWindow
 
     void destroy(Display* display)
     {
-        if (!id)
-            return;
+        if (!id) return;
         XFreeGC(display, gc);
-        if (!gone)
-            XDestroyWindow(display, id);
+        if (!gone) XDestroyWindow(display, id);
         *this = ImageWindow();
     }
 };
 
 class X11Window : public PlatformWindow
 {
-public:
+  public:
     X11Window(CFrame& frame, Display* display) : frame(frame), display(display) {}
 
     ~X11Window() override
@@ -220,15 +213,15 @@ public:
     bool create(Window parent)
     {
         XWindowAttributes parentAttributes;
-        if (!windowUsable(display, parent, &parentAttributes))
-            return false;
+        if (!windowUsable(display, parent, &parentAttributes)) return false;
         const CRect& size = frame.getViewSize();
         XSetWindowAttributes attributes{};
         attributes.background_pixmap = None;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                 KeyPressMask | KeyReleaseMask | StructureNotifyMask;
         ErrorTrap trap(display);
-        panel.create(display, parent, size, parentAttributes.visual, parentAttributes.depth, attributes, CWEventMask);
+        panel.create(display, parent, size, parentAttributes.visual, parentAttributes.depth, attributes,
+                     CWEventMask);
         if (trap.sawError())
         {
             panel.gone = true;
@@ -253,8 +246,7 @@ public:
 
     void present(const ImageBuffer& image, const CRect& area) override
     {
-        if (panel.gone)
-            return;
+        if (panel.gone) return;
         ErrorTrap trap(display);
         panel.copy(display, image, area);
         // The host may destroy its window before it closes the editor.
@@ -278,7 +270,7 @@ public:
         closePopup();
     }
 
-private:
+  private:
     void openPopup(const COptionMenuList& list)
     {
         popupArea = list.getViewSize();
@@ -286,8 +278,8 @@ private:
         int rootX = 0;
         int rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top, &rootX,
-                              &rootY, &child);
+        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top,
+                              &rootX, &rootY, &child);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.background_pixmap = None;
@@ -304,8 +296,7 @@ private:
 
     void closePopup()
     {
-        if (!popup.id)
-            return;
+        if (!popup.id) return;
         XUngrabPointer(display, CurrentTime);
         popup.destroy(display);
         shownList = nullptr;
@@ -313,32 +304,29 @@ private:
 
     void drawPopup()
     {
-        if (!shownList)
-            return;
+        if (!shownList) return;
         popup.copy(display, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
     }
 
     void handle(const XEvent& event)
     {
         const Window target = event.xany.window;
-        if (target != panel.id && (target != popup.id || !popup.id))
-            return;
+        if (target != panel.id && (target != popup.id || !popup.id)) return;
         // Pointer positions go to the frame in its own coordinates.
         const int dx = target == popup.id ? popupArea.left : 0;
         const int dy = target == popup.id ? popupArea.top : 0;
         switch (event.type)
         {
         case DestroyNotify:
-            if (event.xdestroywindow.window == panel.id)
-                panel.gone = true;
+            if (event.xdestroywindow.window == panel.id) panel.gone = true;
             break;
         case Expose:
             if (target == popup.id)
                 drawPopup();
             else
-                present(frame.getImage(), CRect(event.xexpose.x, event.xexpose.y,
-                                                event.xexpose.x + event.xexpose.width,
-                                                event.xexpose.y + event.xexpose.height));
+                present(frame.getImage(),
+                        CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                              event.xexpose.y + event.xexpose.height));
             break;
         case ButtonPress:
         {
@@ -352,10 +340,12 @@ private:
         }
         case ButtonRelease:
             if (const long bit = buttonBit(event.xbutton.button))
-                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy}, bit | modifiersOf(event.xbutton.state));
+                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy},
+                                bit | modifiersOf(event.xbutton.state));
             break;
         case MotionNotify:
-            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy}, heldButtonsOf(event.xmotion.state));
+            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy},
+                               heldButtonsOf(event.xmotion.state));
             break;
         case KeyPress:
         {
@@ -404,11 +394,9 @@ private:
 
 bool isSystemParentUsable(void* parent)
 {
-    if (!parent)
-        return false;
+    if (!parent) return false;
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
+    if (!display) return false;
     XWindowAttributes attributes;
     const bool usable = windowUsable(display, reinterpret_cast<Window>(parent), &attributes);
     XCloseDisplay(display);
@@ -418,10 +406,8 @@ bool isSystemParentUsable(void* parent)
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return nullptr;
+    if (!display) return nullptr;
     auto window = std::make_unique<X11Window>(frame, display);
-    if (!window->create(reinterpret_cast<Window>(parent)))
-        return nullptr;
+    if (!window->create(reinterpret_cast<Window>(parent))) return nullptr;
     return window;
 }
