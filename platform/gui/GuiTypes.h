@@ -34,7 +34,6 @@ struct CRect
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
     }
     constexpr CPoint getTopLeft() const { return {left, top}; }
-    constexpr CRect offsetBy(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     constexpr bool operator==(const CRect& other) const
     {
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
