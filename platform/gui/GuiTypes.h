@@ -21,16 +21,19 @@ struct CRect
     int bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom)
+    constexpr CRect(int left, int top, int right, int bottom)
+        : left(left), top(top), right(right), bottom(bottom)
     {
     }
 
     constexpr int getWidth() const { return right - left; }
     constexpr int getHeight() const { return bottom - top; }
     constexpr bool isEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool pointInside(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr bool pointInside(const CPoint& p) const
+    {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     constexpr CPoint getTopLeft() const { return {left, top}; }
-    constexpr CRect offsetBy(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     constexpr bool operator==(const CRect& other) const
     {
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;

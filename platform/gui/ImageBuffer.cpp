@@ -25,7 +25,7 @@ void setSource(cairo_t* cr, const CColor& color)
 
 class CairoDrawContext : public CDrawContext
 {
-public:
+  public:
     explicit CairoDrawContext(cairo_surface_t* surface) : cr(cairo_create(surface))
     {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -39,12 +39,11 @@ public:
 
     void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source) override
     {
-        if (!bitmap.isLoaded() || dest.isEmpty())
-            return;
+        if (!bitmap.isLoaded() || dest.isEmpty()) return;
         // The pixels are only read: cairo takes them as RGB24 without copying.
         cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())), CAIRO_FORMAT_RGB24,
-            bitmap.getWidth(), bitmap.getHeight(), bitmap.getWidth() * 4);
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())),
+            CAIRO_FORMAT_RGB24, bitmap.getWidth(), bitmap.getHeight(), bitmap.getWidth() * 4);
         cairo_save(cr);
         cairo_rectangle(cr, dest.left, dest.top, dest.getWidth(), dest.getHeight());
         cairo_clip(cr);
@@ -76,8 +75,7 @@ public:
     void drawString(const char* text, const CRect& rect, CFont font, const CColor& color,
                     CHoriTxtAlign align) override
     {
-        if (!text || !*text || rect.isEmpty())
-            return;
+        if (!text || !*text || rect.isEmpty()) return;
         selectFont(font);
         cairo_font_extents_t metrics;
         cairo_font_extents(cr, &metrics);
@@ -87,7 +85,8 @@ public:
             x = rect.left + (rect.getWidth() - textWidth) / 2.0;
         else if (align == kRightText)
             x = rect.right - 1 - textWidth;
-        const double baseline = rect.top + (rect.getHeight() - (metrics.ascent + metrics.descent)) / 2.0 + metrics.ascent;
+        const double baseline =
+            rect.top + (rect.getHeight() - (metrics.ascent + metrics.descent)) / 2.0 + metrics.ascent;
         cairo_save(cr);
         cairo_rectangle(cr, rect.left, rect.top, rect.getWidth(), rect.getHeight());
         cairo_clip(cr);
@@ -103,7 +102,7 @@ public:
         return measure(text);
     }
 
-private:
+  private:
     void selectFont(CFont font)
     {
         const FontSpec& spec = kFontSpecs[font >= 0 && font < kNumStandardFonts ? font : kNormalFont];
@@ -143,9 +142,9 @@ cairo_surface_t* ImageBuffer::getSurface() const
 
 CColor ImageBuffer::getPixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return {};
-    const unsigned char* row = cairo_image_surface_get_data(getSurface()) + y * cairo_image_surface_get_stride(surface);
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const unsigned char* row =
+        cairo_image_surface_get_data(getSurface()) + y * cairo_image_surface_get_stride(surface);
     const auto pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
     return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
             static_cast<std::uint8_t>(pixel), 0};

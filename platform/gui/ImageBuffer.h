@@ -10,7 +10,7 @@
 
 class ImageBuffer
 {
-public:
+  public:
     ImageBuffer(int width, int height);
     ~ImageBuffer();
     ImageBuffer(const ImageBuffer&) = delete;
@@ -24,7 +24,7 @@ public:
     CColor getPixel(int x, int y) const;
     bool saveToPng(const char* path) const;
 
-private:
+  private:
     int width;
     int height;
     cairo_surface_t* surface;

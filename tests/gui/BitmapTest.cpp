@@ -13,7 +13,8 @@ namespace
 CColor pixelOf(const CBitmap& bitmap, int x, int y)
 {
     const std::uint32_t p = bitmap.getPixels()[static_cast<std::size_t>(y) * bitmap.getWidth() + x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 0};
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), 0};
 }
 
 // Odd widths leave padding at the end of every row; every pixel differs from its neighbours.
@@ -63,10 +64,10 @@ TEST(BmpDecoding, refusesWhatItCannotRead)
 {
     const std::vector<unsigned char> good = encodeBmp(gradientImage(5, 4), 8, false);
     std::vector<std::vector<unsigned char>> bad(4, good);
-    bad[0][0] = 'X';                                     // not a BMP
-    bad[1].resize(good.size() - 3);                      // pixel rows cut short
-    bad[2][30] = 1;                                      // run-length compressed
-    bad[3][28] = 4;                                      // 4 bits per pixel
+    bad[0][0] = 'X';                // not a BMP
+    bad[1].resize(good.size() - 3); // pixel rows cut short
+    bad[2][30] = 1;                 // run-length compressed
+    bad[3][28] = 4;                 // 4 bits per pixel
     for (const auto& file : bad)
     {
         const CBitmap bitmap(file.data(), file.size());

@@ -40,10 +40,12 @@ TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
 
 TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
 {
-    std::thread audio([this] {
-        editor->postUpdate();
-        editor->setParameter(0, 0.25f);
-    });
+    std::thread audio(
+        [this]
+        {
+            editor->postUpdate();
+            editor->setParameter(0, 0.25f);
+        });
     audio.join();
     editor->idle();
     editor->idle();
@@ -59,4 +61,5 @@ TEST_F(KitTest, dirtyControlsAreRedrawnOnIdleOnly)
     EXPECT_FALSE(editor->knob->isDirty());
     EXPECT_EQ(frame->getPixel(0, 0), testbitmaps::frameColor(54));
     EXPECT_EQ(frame->getPixel(60, 40), testbitmaps::kPanelColor);
+    EXPECT_TRUE(frame->saveToPng((::testing::TempDir() + "kit_panel.png").c_str()));
 }

@@ -33,7 +33,7 @@ inline VstIntPtr VST_CALL recordingHost(AEffect*, VstInt32 opcode, VstInt32 inde
 
 class FakeEffect : public AudioEffectX
 {
-public:
+  public:
     FakeEffect() : AudioEffectX(recordingHost, 10, 4) {}
 };
 
@@ -44,7 +44,10 @@ struct Report
     bool operator==(const Report& other) const { return tag == other.tag && value == other.value; }
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Report& r) { return out << "{" << r.tag << ", " << r.value << "}"; }
+inline std::ostream& operator<<(std::ostream& out, const Report& r)
+{
+    return out << "{" << r.tag << ", " << r.value << "}";
+}
 inline std::ostream& operator<<(std::ostream& out, const HostCall& c)
 {
     return out << "{" << c.opcode << ", " << c.index << "}";
@@ -54,7 +57,7 @@ inline std::ostream& operator<<(std::ostream& out, const HostCall& c)
 // kick button (3) and option menu (4) with five entries.
 class TestEditor : public AEffGUIEditor, public CControlListener
 {
-public:
+  public:
     static constexpr CRect kKnobRect{0, 0, 20, 20};
     static constexpr CRect kOnOffRect{24, 0, 32, 5};
     static constexpr CRect kDisplayRect{36, 0, 42, 3};
@@ -69,8 +72,7 @@ public:
 
     bool open(void* parent) override
     {
-        if (!AEffGUIEditor::open(parent))
-            return false;
+        if (!AEffGUIEditor::open(parent)) return false;
         using namespace testbitmaps;
         frame = new CFrame({0, 0, kPanelWidth, kPanelHeight}, parent, this);
         frame->setBackground(background);
@@ -128,7 +130,7 @@ public:
 // An open offscreen test panel with both logs cleared.
 class KitTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(editor->openOffscreen());
@@ -144,8 +146,7 @@ protected:
         editor->idle();
         const CColor shown = frame->getPixel(area.left, area.top);
         for (int i = 0; i < frames; ++i)
-            if (shown == testbitmaps::frameColor(i))
-                return i;
+            if (shown == testbitmaps::frameColor(i)) return i;
         return -1;
     }
 

@@ -12,12 +12,12 @@ namespace testbitmaps
 // Resource ids of the stand-ins embedded in the test program.
 enum Id
 {
-    kKnobId = 1,     // 20 x 20, 55 frames
-    kOnOffId = 2,    // 8 x 5, 2 frames
-    kDisplayId = 3,  // 6 x 3, 12 frames in the strip
-    kKickId = 4,     // 8 x 5, 2 frames
-    kPanelId = 5,    // 64 x 48, one flat colour
-    kFieldId = 6,    // 40 x 10, one flat colour
+    kKnobId = 1,    // 20 x 20, 55 frames
+    kOnOffId = 2,   // 8 x 5, 2 frames
+    kDisplayId = 3, // 6 x 3, 12 frames in the strip
+    kKickId = 4,    // 8 x 5, 2 frames
+    kPanelId = 5,   // 64 x 48, one flat colour
+    kFieldId = 6,   // 40 x 10, one flat colour
 };
 
 constexpr int kKnobSize = 20;
@@ -75,7 +75,8 @@ inline std::vector<unsigned char> encodeBmp(const IndexedImage& image, int bits,
     const std::size_t paletteSize = bits == 8 ? image.palette.size() * 4 : 0;
     const std::size_t offset = 14 + 40 + paletteSize;
     std::vector<unsigned char> file(offset + stride * image.height, 0);
-    auto put = [&file](std::size_t at, std::uint32_t v, int bytes) {
+    auto put = [&file](std::size_t at, std::uint32_t v, int bytes)
+    {
         for (int i = 0; i < bytes; ++i)
             file[at + i] = static_cast<unsigned char>(v >> (8 * i));
     };

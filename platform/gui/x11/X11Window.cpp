@@ -1,6 +1,6 @@
 // The X11 back end: the frame is a child window of the host's window, on a display connection
 // of its own that lives exactly as long as the frame. Everything runs on the host's thread
-// inside open, idle and close; the frame's image is copied to the window with cairo.
+// inside open, idle and close; the frame's image is copied to the window.
 #include "CFrame.h"
 #include "COptionMenu.h"
 #include "ImageBuffer.h"
@@ -9,50 +9,63 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace
 {
-// Errors on our own connection (a parent that is gone, say) must not reach the host's handler,
-// which may end the process; errors of other connections still go there.
+// Errors on our own connection (a parent the host has destroyed, say) must not reach the host's
+// handler, which may end the process; errors of other connections still go there. Every X call
+// of the back end runs inside a trap; traps nest, as the handling of an event may open a list.
 class ErrorTrap
 {
-public:
-    explicit ErrorTrap(Display* display)
+  public:
+    explicit ErrorTrap(Display* display) : display(display)
     {
-        trapped = display;
-        failed = false;
-        forward = XSetErrorHandler(handle);
+        if (depth++ == 0)
+        {
+            trapped = display;
+            failed = false;
+            forward = XSetErrorHandler(handle);
+        }
     }
     ~ErrorTrap()
     {
-        XSync(trapped, False);
-        XSetErrorHandler(forward);
-        trapped = nullptr;
+        XSync(display, False);
+        if (--depth == 0)
+        {
+            XSetErrorHandler(forward);
+            trapped = nullptr;
+        }
     }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
+    // Whether any request on the connection failed since the outermost trap began.
     bool sawError()
     {
-        XSync(trapped, False);
+        XSync(display, False);
         return failed;
     }
 
-private:
+  private:
     using Handler = int (*)(Display*, XErrorEvent*);
 
-    static int handle(Display* display, XErrorEvent* error)
+    static int handle(Display* source, XErrorEvent* error)
     {
-        if (display == trapped)
+        if (source == trapped)
         {
             failed = true;
             return 0;
         }
-        return forward ? forward(display, error) : 0;
+        return forward ? forward(source, error) : 0;
     }
 
-    // Xlib's handler is process-wide; traps never nest.
+    Display* display;
+    // Xlib's handler is process-wide, and all of this runs on the host's interface thread.
+    static inline int depth = 0;
     static inline Display* trapped = nullptr;
     static inline bool failed = false;
     static inline Handler forward = nullptr;
@@ -61,24 +74,18 @@ private:
 long modifiersOf(unsigned int state)
 {
     long buttons = 0;
-    if (state & ShiftMask)
-        buttons |= kShift;
-    if (state & ControlMask)
-        buttons |= kControl;
-    if (state & Mod1Mask)
-        buttons |= kAlt;
+    if (state & ShiftMask) buttons |= kShift;
+    if (state & ControlMask) buttons |= kControl;
+    if (state & Mod1Mask) buttons |= kAlt;
     return buttons;
 }
 
 long heldButtonsOf(unsigned int state)
 {
     long buttons = modifiersOf(state);
-    if (state & Button1Mask)
-        buttons |= kLButton;
-    if (state & Button2Mask)
-        buttons |= kMButton;
-    if (state & Button3Mask)
-        buttons |= kRButton;
+    if (state & Button1Mask) buttons |= kLButton;
+    if (state & Button2Mask) buttons |= kMButton;
+    if (state & Button3Mask) buttons |= kRButton;
     return buttons;
 }
 
@@ -103,43 +110,101 @@ bool windowUsable(Display* display, Window window, XWindowAttributes* attributes
     return XGetWindowAttributes(display, window, attributes) != 0 && !trap.sawError();
 }
 
-// A window with a cairo surface on it.
-struct SurfaceWindow
+// One colour channel of a visual, from its mask.
+struct Channel
+{
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(unsigned long mask)
+    {
+        for (; mask && !(mask & 1); mask >>= 1)
+            ++shift;
+        for (; mask & 1; mask >>= 1)
+            ++bits;
+    }
+    unsigned long scale(std::uint32_t byte) const { return (byte * ((1ul << bits) - 1) / 255) << shift; }
+};
+
+// A window shown from an image of the kit. The copy goes through XPutImage rather than cairo's
+// Xlib surfaces: those keep a little memory per connection (their shared-memory upload path)
+// after the connection is closed, and the panel opens one connection per open.
+struct ImageWindow
 {
     Window id = 0;
-    cairo_surface_t* surface = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    // Destroyed by the server with its parent (a host closing its window before the editor).
+    bool gone = false;
 
-    void copy(cairo_surface_t* source, const CRect& area, int sourceX, int sourceY) const
+    void create(Display* display, Window parent, const CRect& place, Visual* windowVisual, int windowDepth,
+                XSetWindowAttributes& attributes, unsigned long attributeMask)
     {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_surface(cr, source, -sourceX, -sourceY);
-        cairo_rectangle(cr, area.left - sourceX, area.top - sourceY, area.getWidth(), area.getHeight());
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
+        visual = windowVisual;
+        depth = windowDepth;
+        id = XCreateWindow(display, parent, place.left, place.top, static_cast<unsigned>(place.getWidth()),
+                           static_cast<unsigned>(place.getHeight()), 0, depth, InputOutput, visual,
+                           attributeMask | CWBackPixmap, &attributes);
+        gc = XCreateGC(display, id, 0, nullptr);
+    }
+
+    // Copies area (image and window coordinates are the same) to the window.
+    void copy(Display* display, const ImageBuffer& image, const CRect& area) const
+    {
+        const CRect part(std::max(area.left, 0), std::max(area.top, 0),
+                         std::min(area.right, image.getWidth()), std::min(area.bottom, image.getHeight()));
+        if (part.isEmpty()) return;
+        XImage* out = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                   static_cast<unsigned>(part.getWidth()),
+                                   static_cast<unsigned>(part.getHeight()), 32, 0);
+        if (!out) return;
+        out->data =
+            static_cast<char*>(std::malloc(static_cast<std::size_t>(out->bytes_per_line) * part.getHeight()));
+        if (out->data)
+        {
+            const Channel red(visual->red_mask);
+            const Channel green(visual->green_mask);
+            const Channel blue(visual->blue_mask);
+            cairo_surface_t* surface = image.getSurface();
+            const unsigned char* pixels = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            for (int y = 0; y < part.getHeight(); ++y)
+            {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + (part.top + y) * stride);
+                for (int x = 0; x < part.getWidth(); ++x)
+                {
+                    const std::uint32_t p = row[part.left + x];
+                    XPutPixel(out, x, y,
+                              red.scale((p >> 16) & 0xff) | green.scale((p >> 8) & 0xff) |
+                                  blue.scale(p & 0xff));
+                }
+            }
+            XPutImage(display, id, gc, out, 0, 0, part.left, part.top, static_cast<unsigned>(part.getWidth()),
+                      static_cast<unsigned>(part.getHeight()));
+        }
+        XDestroyImage(out); // frees data too
     }
 
     void destroy(Display* display)
     {
-        if (!id)
-            return;
-        cairo_surface_destroy(surface);
-        XDestroyWindow(display, id);
-        id = 0;
-        surface = nullptr;
+        if (!id) return;
+        XFreeGC(display, gc);
+        if (!gone) XDestroyWindow(display, id);
+        *this = ImageWindow();
     }
 };
 
 class X11Window : public PlatformWindow
 {
-public:
+  public:
     X11Window(CFrame& frame, Display* display) : frame(frame), display(display) {}
 
     ~X11Window() override
     {
         {
             ErrorTrap trap(display);
-                    closePopup();
+            closePopup();
             panel.destroy(display);
         }
         XCloseDisplay(display);
@@ -148,24 +213,21 @@ public:
     bool create(Window parent)
     {
         XWindowAttributes parentAttributes;
-        if (!windowUsable(display, parent, &parentAttributes))
-            return false;
+        if (!windowUsable(display, parent, &parentAttributes)) return false;
         const CRect& size = frame.getViewSize();
         XSetWindowAttributes attributes{};
         attributes.background_pixmap = None;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask;
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask;
         ErrorTrap trap(display);
-            panel.id = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(size.getWidth()),
-                                 static_cast<unsigned>(size.getHeight()), 0, parentAttributes.depth, InputOutput,
-                                 parentAttributes.visual, CWBackPixmap | CWEventMask, &attributes);
+        panel.create(display, parent, size, parentAttributes.visual, parentAttributes.depth, attributes,
+                     CWEventMask);
         if (trap.sawError())
         {
-            panel.id = 0;
+            panel.gone = true;
+            panel.destroy(display);
             return false;
         }
-        panel.surface = cairo_xlib_surface_create(display, panel.id, parentAttributes.visual, size.getWidth(),
-                                                  size.getHeight());
         XMapWindow(display, panel.id);
         XFlush(display);
         return true;
@@ -173,6 +235,7 @@ public:
 
     void pumpEvents() override
     {
+        ErrorTrap trap(display);
         while (XPending(display) > 0)
         {
             XEvent event;
@@ -183,12 +246,16 @@ public:
 
     void present(const ImageBuffer& image, const CRect& area) override
     {
-        panel.copy(image.getSurface(), area, 0, 0);
-        XFlush(display);
+        if (panel.gone) return;
+        ErrorTrap trap(display);
+        panel.copy(display, image, area);
+        // The host may destroy its window before it closes the editor.
+        panel.gone = trap.sawError();
     }
 
     void showList(const COptionMenuList& list) override
     {
+        ErrorTrap trap(display);
         if (!popup.id)
             openPopup(list);
         else
@@ -199,11 +266,11 @@ public:
 
     void hideList() override
     {
+        ErrorTrap trap(display);
         closePopup();
-        XFlush(display);
     }
 
-private:
+  private:
     void openPopup(const COptionMenuList& list)
     {
         popupArea = list.getViewSize();
@@ -211,18 +278,16 @@ private:
         int rootX = 0;
         int rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top, &rootX,
-                              &rootY, &child);
+        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top,
+                              &rootX, &rootY, &child);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.background_pixmap = None;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-        popup.id = XCreateWindow(display, RootWindow(display, screen), rootX, rootY,
-                                 static_cast<unsigned>(popupArea.getWidth()),
-                                 static_cast<unsigned>(popupArea.getHeight()), 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
-        popup.surface = cairo_xlib_surface_create(display, popup.id, DefaultVisual(display, screen),
-                                                  popupArea.getWidth(), popupArea.getHeight());
+        popup.create(display, RootWindow(display, screen),
+                     CRect(rootX, rootY, rootX + popupArea.getWidth(), rootY + popupArea.getHeight()),
+                     DefaultVisual(display, screen), DefaultDepth(display, screen), attributes,
+                     CWOverrideRedirect | CWEventMask);
         XMapRaised(display, popup.id);
         // Every press and release now reaches the list, so one outside it can close it.
         XGrabPointer(display, popup.id, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
@@ -231,8 +296,7 @@ private:
 
     void closePopup()
     {
-        if (!popup.id)
-            return;
+        if (!popup.id) return;
         XUngrabPointer(display, CurrentTime);
         popup.destroy(display);
         shownList = nullptr;
@@ -240,30 +304,29 @@ private:
 
     void drawPopup()
     {
-        if (!shownList)
-            return;
-        const CRect whole(0, 0, popupArea.getWidth(), popupArea.getHeight());
-        popup.copy(shownList->getImage().getSurface(), whole, 0, 0);
-        XFlush(display);
+        if (!shownList) return;
+        popup.copy(display, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
     }
 
     void handle(const XEvent& event)
     {
         const Window target = event.xany.window;
-        if (target != panel.id && (target != popup.id || !popup.id))
-            return;
+        if (target != panel.id && (target != popup.id || !popup.id)) return;
         // Pointer positions go to the frame in its own coordinates.
         const int dx = target == popup.id ? popupArea.left : 0;
         const int dy = target == popup.id ? popupArea.top : 0;
         switch (event.type)
         {
+        case DestroyNotify:
+            if (event.xdestroywindow.window == panel.id) panel.gone = true;
+            break;
         case Expose:
             if (target == popup.id)
                 drawPopup();
             else
-                present(frame.getImage(), CRect(event.xexpose.x, event.xexpose.y,
-                                                event.xexpose.x + event.xexpose.width,
-                                                event.xexpose.y + event.xexpose.height));
+                present(frame.getImage(),
+                        CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                              event.xexpose.y + event.xexpose.height));
             break;
         case ButtonPress:
         {
@@ -277,10 +340,12 @@ private:
         }
         case ButtonRelease:
             if (const long bit = buttonBit(event.xbutton.button))
-                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy}, bit | modifiersOf(event.xbutton.state));
+                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy},
+                                bit | modifiersOf(event.xbutton.state));
             break;
         case MotionNotify:
-            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy}, heldButtonsOf(event.xmotion.state));
+            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy},
+                               heldButtonsOf(event.xmotion.state));
             break;
         case KeyPress:
         {
@@ -320,8 +385,8 @@ private:
 
     CFrame& frame;
     Display* display;
-    SurfaceWindow panel;
-    SurfaceWindow popup;
+    ImageWindow panel;
+    ImageWindow popup;
     CRect popupArea;
     const COptionMenuList* shownList = nullptr;
 };
@@ -329,11 +394,9 @@ private:
 
 bool isSystemParentUsable(void* parent)
 {
-    if (!parent)
-        return false;
+    if (!parent) return false;
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
+    if (!display) return false;
     XWindowAttributes attributes;
     const bool usable = windowUsable(display, reinterpret_cast<Window>(parent), &attributes);
     XCloseDisplay(display);
@@ -343,10 +406,8 @@ bool isSystemParentUsable(void* parent)
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return nullptr;
+    if (!display) return nullptr;
     auto window = std::make_unique<X11Window>(frame, display);
-    if (!window->create(reinterpret_cast<Window>(parent)))
-        return nullptr;
+    if (!window->create(reinterpret_cast<Window>(parent))) return nullptr;
     return window;
 }
