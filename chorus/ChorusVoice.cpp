@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <sanitizer/asan_interface.h>
+
 ChorusVoice::ChorusVoice(int capacity)
     : line(new float[static_cast<std::size_t>(capacity)]()), capacity(capacity), highestIndex(capacity - 1)
 {
@@ -14,6 +16,10 @@ void ChorusVoice::setSize(float baseDelay, float sampleRate)
     const int size = sizeFor(baseDelay);
     // The owner never asks for more than the storage taken at construction.
     highestIndex = size < capacity ? size : capacity - 1;
+    // Under AddressSanitizer the unused tail of the storage counts as outside the line.
+    ASAN_UNPOISON_MEMORY_REGION(line.get(), sizeof(float) * static_cast<std::size_t>(capacity));
+    ASAN_POISON_MEMORY_REGION(line.get() + highestIndex + 1,
+                              sizeof(float) * static_cast<std::size_t>(capacity - highestIndex - 1));
     reset();
     delaySmoother.f = static_cast<float>(2.0 * std::sin(static_cast<double>(62.831856f) / sampleRate));
     delaySmoother.setMode(StateVariableFilter::kLow);
