@@ -288,6 +288,36 @@ TEST(ChorusVoices, FrozenVoicesResumeWhereTheyStopped)
     EXPECT_GT(spike(after.channel[1], 1278 - beforeFreeze), 0.1);
 }
 
+// A suspend clears the feedback gains after applying any parameter change made before it;
+// without a resume only a gliding parameter (whose mode set-up restores them) brings the
+// recirculation back.
+TEST(ChorusVoices, SuspendWithoutResumeSilencesFeedbackUntilAGlide)
+{
+    struct Case
+    {
+        float mixBeforeSuspend;
+        bool recirculates;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.9f, true}})
+    {
+        Instance fx(kChorus);
+        fx->setParameter(kDepth, 0.0f);
+        fx->setParameter(kMix, 1.0f);
+        fx->resume();
+        renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+        fx->setParameter(kMix, c.mixBeforeSuspend);
+        fx->suspend();
+        host::StereoBuffer impulse(2000);
+        impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
+        const host::StereoBuffer response = renderThrough(fx, impulse, 64);
+        EXPECT_GT(spike(response.channel[0], 926), 0.1) << c.mixBeforeSuspend;
+        if (c.recirculates)
+            EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
+        else
+            EXPECT_LT(spike(response.channel[0], 2 * 926 + 1), 1e-6);
+    }
+}
+
 // With the smoothed Mix at 0 the shelves are flat and the wet path silent: the output is the
 // output clipper applied to 0.975 x the input.
 TEST(ChorusMix, ZeroMixIsTheScaledAndClippedDryPath)
