@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan install uninstall clean
+.PHONY: all setup build test test-default test-asan test-tsan bench bench-instructions install uninstall clean
 
 all: build
 
@@ -29,6 +29,14 @@ test-tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# Time per stereo frame (Google Benchmark) and instructions per stereo frame (callgrind).
+bench: build
+	build/bench/plugin_bench
+
+bench-instructions: build
+	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
+		"clean:0" "guit: british hi-gain:3"
 
 install: build
 	mkdir -p $(VST_DIR)

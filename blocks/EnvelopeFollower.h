@@ -16,13 +16,13 @@ struct EnvelopeFollower
     float outputGain = 1.0f;
 
     // Attack is chosen against the signed input, so on negative half-waves the follower only
-    // releases, even when |x| is above the state.
-    float tick(float x, float ceiling)
+    // releases, even when |x| is above the state. Input and output are unrounded intermediates.
+    double tick(double x, float ceiling)
     {
-        const double target = std::fabs(static_cast<double>(x));
+        const double target = std::fabs(x);
         const double coefficient = state < x ? attack : release;
         state = static_cast<float>(target + (state - target) * coefficient);
         state = clamp(state, kTiny, ceiling);
-        return static_cast<float>(outputGain * static_cast<double>(state) / (saturation * static_cast<double>(state) + 1.0));
+        return outputGain * static_cast<double>(state) / (saturation * static_cast<double>(state) + 1.0);
     }
 };

@@ -29,8 +29,9 @@ struct StateVariableFilter
 
     float selected() const { return output == kLow ? low : output == kBand ? band : high; }
 
-    // The cubic term keeps the band state bounded under extreme input.
-    float tick(float x)
+    // The cubic term keeps the band state bounded under extreme input. The input is taken in
+    // double so a sum formed by the caller reaches the filter unrounded.
+    float tick(double x)
     {
         const double b = band;
         low = static_cast<float>(low + static_cast<double>(f) * b);

@@ -9,8 +9,10 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
     return new (std::nothrow) DistortionEffect(audioMaster);
 }
 
+// The base has set up the bank, the flags and zero targets; the chain starts with zero
+// smoothed values and buffers of kTiny.
 DistortionEffect::DistortionEffect(audioMasterCallback audioMaster)
-    : PluginEffect(audioMaster, kDistortionDescription)
+    : PluginEffect(audioMaster, kDistortionDescription), chain(sampleRate, targetValues())
 {
     // The editor comes with the panel; the host already sees that there will be one.
     hasEditor(true);
@@ -21,26 +23,20 @@ DistortionEffect::DistortionEffect(audioMasterCallback audioMaster)
 
 void DistortionEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    processDistortion(inputs, outputs, sampleFrames, false);
+    chain.processDistortion(inputs, outputs, sampleFrames, false);
 }
 
 void DistortionEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    processDistortion(inputs, outputs, sampleFrames, true);
+    chain.processDistortion(inputs, outputs, sampleFrames, true);
 }
 
+// The chain keeps running state across a stop; nothing to do.
 void DistortionEffect::suspend() {}
 
-void DistortionEffect::resume() {}
+void DistortionEffect::resume() { chain.resume(); }
 
-void DistortionEffect::updateMapping() {}
+// Runs on whichever thread set the parameter: the design itself waits for the audio thread.
+void DistortionEffect::updateMapping() { chain.requestUpdate(); }
 
-float DistortionEffect::getReading() { return 0.0f; }
-
-// Until the chain is in place the effect passes its input through.
-void DistortionEffect::processDistortion(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
-{
-    for (int c = 0; c < 2; ++c)
-        for (VstInt32 j = 0; j < sampleFrames; ++j)
-            outputs[c][j] = replacing ? inputs[c][j] : outputs[c][j] + inputs[c][j];
-}
+float DistortionEffect::getReading() { return chain.meterValue(); }

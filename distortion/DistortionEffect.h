@@ -1,6 +1,7 @@
 // The distortion plug-in's effect object: protocol glue between the host and the chain.
 #pragma once
 
+#include "DistortionChain.h"
 #include "DistortionPresets.h"
 #include "PluginEffect.h"
 
@@ -19,5 +20,5 @@ protected:
     float getReading() override;
 
 private:
-    void processDistortion(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
+    DistortionChain chain;
 };

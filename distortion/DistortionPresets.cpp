@@ -1,5 +1,7 @@
 #include "DistortionPresets.h"
 
+#include "EffectDescription.h"
+
 namespace
 {
 const ParameterInfo kParameters[kNumDistortionParameters] = {

@@ -1,6 +1,8 @@
+// The distortion's parameter numbers and its description for the shared frame. The signal
+// code includes this too, so it names the frame's description type only.
 #pragma once
 
-#include "EffectDescription.h"
+struct EffectDescription;
 
 enum DistortionParameter
 {

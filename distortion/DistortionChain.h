@@ -1,0 +1,81 @@
+// The distortion's signal chain and its parameter mapping. Knows nothing of the host: it is
+// given the effect's sample rate and parameter targets and works on plain sample arrays.
+//
+// Threads: the mapping (coefficient design) runs only on the thread that owns the chain, that
+// is the audio thread at a block start, or resume and construction. Any other thread only
+// asks for it through requestUpdate.
+#pragma once
+
+#include "Biquad.h"
+#include "Denormal.h"
+#include "DistortionPresets.h"
+#include "EnvelopeFollower.h"
+#include "Leveler.h"
+#include "SoftClipper.h"
+#include "StateVariableFilter.h"
+
+#include <atomic>
+
+class DistortionChain
+{
+public:
+    static constexpr int kBlockSize = 64;
+
+    // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
+    // 44100 here. targets: the effect's parameter targets, written by any thread.
+    DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
+
+    // Any thread (the synchronous part of the mapping): applies the mapping's sample-rate
+    // fall-back at once and leaves the design to the owner's next block start.
+    void requestUpdate();
+
+    // Owner thread, processing stopped.
+    void resume();
+    // Audio thread. Cuts the call into blocks of at most 64 frames.
+    void processDistortion(float** inputs, float** outputs, int sampleFrames, bool replacing);
+
+    // Any thread: the meter follower's state as last published by the audio thread.
+    float meterValue() const { return meterReading.load(std::memory_order_relaxed); }
+
+private:
+    void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
+    void runDriveAndLeveler(float* const* inputs, int n, float offsetValue);
+    void runTone(int n, double o);
+    // One glide step of every smoothed value; true when any of them moved.
+    bool smoothParameters();
+    // The effect's rate through the mapping's window; stores the fall-back.
+    float mappingRate();
+    void updateCoefficients(float fs);
+    void designBassPeaks();
+
+    std::atomic<float>& sampleRate;
+    const std::atomic<float>* targets;
+
+    // requestUpdate -> audio thread: set with release, consumed with acquire. pendingRate is
+    // the rate the requesting call's mapping would have designed for.
+    std::atomic<bool> updatePending{false};
+    std::atomic<float> pendingRate{44100.0f};
+    // Audio thread -> editor.
+    std::atomic<float> meterReading{0.0f};
+
+    // Everything below belongs to the owner thread.
+    float smoothed[kNumDistortionParameters] = {};
+    DenormalOffset offset;
+    float dryBuffer[2][kBlockSize];
+    float wetBuffer[2][kBlockSize];
+
+    StateVariableFilter inputHighPass[2];
+    Biquad preLowShelf[2];
+    Biquad preHighShelf[2];
+    EnvelopeFollower driveFollower[2];
+    SoftClipper driveClipper[2];
+    StateVariableFilter postHighPass[2];
+    Leveler leveler;
+    Biquad bassPeak[2];
+    Biquad toneLowShelf[2];
+    Biquad toneMidPeak[2];
+    Biquad toneHighShelf[2];
+    SoftClipper outputClipper[2];
+    EnvelopeFollower meterFollower;
+    float driveGain = 1.0f;
+};

@@ -1,0 +1,214 @@
+// The signal blocks against the figures they must reach.
+#include "Biquad.h"
+#include "Clamp.h"
+#include "Denormal.h"
+#include "EnvelopeFollower.h"
+#include "SoftClipper.h"
+#include "StateVariableFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace
+{
+Biquad section(int kind, double frequency, double gainDb, double bandwidth, double rate = 44100.0)
+{
+    Biquad b;
+    b.kind = kind;
+    b.frequency = frequency;
+    b.gainDb = gainDb;
+    b.bandwidth = bandwidth;
+    b.sampleRate = rate;
+    b.design();
+    return b;
+}
+
+double magnitudeAt(const Biquad& b, double frequency, double rate = 44100.0)
+{
+    const std::complex<double> z = std::polar(1.0, -2.0 * std::acos(-1.0) * frequency / rate);
+    return std::abs((b.c0 + b.c1 * z + b.c2 * z * z) / (1.0 + b.c3 * z + b.c4 * z * z));
+}
+} // namespace
+
+TEST(Clamp, LimitsToTheRange)
+{
+    struct Case
+    {
+        double x, lo, hi, expected;
+    };
+    for (const Case& c : {Case{5, 0, 1, 1}, Case{-3, 0, 1, 0}, Case{0.3, 0, 1, 0.3}})
+        EXPECT_NEAR(clamp(c.x, c.lo, c.hi), c.expected, 1e-15 * c.expected) << c.x;
+    EXPECT_EQ(clamp(0.3f, 0.0f, 1.0f), 0.3f);
+    // The sum with the upper bound costs the lower bound a few of its last bits.
+    EXPECT_NEAR(clamp(0.0f, kTiny, 0.999f), kTiny, 1e-16);
+    EXPECT_EQ(clampSymmetric(12.5, 10.0), 10.0);
+    EXPECT_EQ(clampSymmetric(-12.5, 10.0), -10.0);
+}
+
+// The leveler relies on what the formula gives when the bounds cross (lo above hi).
+TEST(Clamp, CrossedBoundsFollowTheFormula)
+{
+    const double v = 1.5;
+    EXPECT_DOUBLE_EQ(clamp(0.8, v, 1.0), v);             // x at or below hi: lo
+    EXPECT_DOUBLE_EQ(clamp(1.2, v, 1.0), 1.0 + v - 1.2); // between the bounds
+    EXPECT_DOUBLE_EQ(clamp(2.0, v, 1.0), 1.0);           // x at or above lo: hi
+}
+
+TEST(DecayCoefficient, ClosesNinetyNinePercentInTheGivenTime)
+{
+    EXPECT_FLOAT_EQ(decayCoefficient(44100.0f, 0.01f), 0.98961174f);
+    EXPECT_FLOAT_EQ(decayCoefficient(44100.0f, 0.2f), 0.99947798f);
+    EXPECT_NEAR(std::pow(static_cast<double>(decayCoefficient(48000.0f, 0.5f)), 24000.0), 0.01, 1e-5);
+}
+
+TEST(Biquad, NeverDesignedIsSilent)
+{
+    Biquad b;
+    for (double x : {1.0, -3.0, 0.5, 100.0})
+        EXPECT_EQ(b.tick(x), 0.0);
+}
+
+TEST(Biquad, TickLimitsTheStoredOutputButKeepsTheInput)
+{
+    Biquad b;
+    b.c0 = 12.5;
+    EXPECT_EQ(b.tick(1.0), 10.0);
+    EXPECT_EQ(b.y1, 10.0);
+    EXPECT_EQ(b.x1, 1.0);
+    EXPECT_EQ(b.tick(-1.0), -10.0);
+    EXPECT_EQ(b.y2, 10.0);
+    EXPECT_EQ(b.x2, 1.0);
+}
+
+TEST(Biquad, ZeroGainPeakAndShelvesPassTheSignal)
+{
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    for (int kind : {Biquad::kLowShelf, Biquad::kPeaking, Biquad::kHighShelf})
+    {
+        Biquad b = section(kind, 1000.0, 0.0, 0.8);
+        for (int j = 0; j < 1000; ++j)
+        {
+            const double x = uniform(random);
+            ASSERT_NEAR(b.tick(x), x, 1e-12) << "kind " << kind;
+        }
+    }
+}
+
+TEST(Biquad, DesignsMatchTheirAnalyticResponse)
+{
+    struct Case
+    {
+        int kind;
+        double gainDb, bandwidth, probeHz, expected;
+    };
+    const double f0 = 1000.0;
+    for (const Case& c : {Case{Biquad::kLowPass, 0, 1, 0, 1}, Case{Biquad::kHighPass, 0, 1, 22050, 1},
+                          Case{Biquad::kPeaking, 6, 1, f0, std::pow(10.0, 6.0 / 20.0)},
+                          Case{Biquad::kLowShelf, -12, 1, 0, std::pow(10.0, -12.0 / 20.0)},
+                          Case{Biquad::kHighShelf, 9, 1, 22050, std::pow(10.0, 9.0 / 20.0)},
+                          Case{Biquad::kNotch, 0, 1, f0, 0},
+                          Case{Biquad::kResonantLowPass, 0, 0.7071, 0, 1}})
+        EXPECT_NEAR(magnitudeAt(section(c.kind, f0, c.gainDb, c.bandwidth), c.probeHz), c.expected, 1e-6)
+            << "kind " << c.kind;
+
+    // The band-pass peaks at its Q, sn / (2 alpha).
+    const double w0 = f0 * 6.2831854820251465 / 44100.0;
+    const double q = std::sin(w0) / (2.0 * std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * w0 / std::sin(w0)));
+    EXPECT_NEAR(magnitudeAt(section(Biquad::kBandPass, f0, 0, 1), f0), q, 1e-6);
+}
+
+TEST(Biquad, RedesignKeepsTheHistory)
+{
+    Biquad b = section(Biquad::kPeaking, 500.0, 6.0, 1.0);
+    for (int j = 0; j < 10; ++j)
+        b.tick(std::sin(j * 0.3));
+    const Biquad before = b;
+    b.frequency = 2000.0;
+    b.design();
+    EXPECT_NE(b.c0, before.c0);
+    EXPECT_EQ(b.x1, before.x1);
+    EXPECT_EQ(b.x2, before.x2);
+    EXPECT_EQ(b.y1, before.y1);
+    EXPECT_EQ(b.y2, before.y2);
+}
+
+TEST(StateVariableFilter, SetModeSelectsOnlyKnownOutputs)
+{
+    StateVariableFilter f;
+    f.setMode(4);
+    EXPECT_EQ(f.tick(0.5), f.low);
+    f.setMode(2);
+    EXPECT_EQ(f.tick(0.5), f.band);
+    f.setMode(0);
+    EXPECT_EQ(f.tick(0.5), f.band);
+    f.setMode(3);
+    EXPECT_EQ(f.tick(0.5), f.high);
+}
+
+TEST(StateVariableFilter, ConstantInputSettlesInTheLowOutput)
+{
+    StateVariableFilter f;
+    for (int j = 0; j < 20000; ++j)
+        f.tick(0.5);
+    EXPECT_NEAR(f.low, 0.5f, 1e-6);
+    EXPECT_NEAR(f.high, 0.0f, 1e-6);
+}
+
+TEST(EnvelopeFollower, NegativeInputAlwaysReleases)
+{
+    EnvelopeFollower e;
+    e.state = 0.1f;
+    e.tick(-0.5, 0.999f);
+    // |x| is above the state, yet the signed input is not: release toward 0.5.
+    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(0.1f) - 0.5) * e.release));
+    const float released = e.state;
+    e.tick(0.5, 0.999f);
+    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(released) - 0.5) * e.attack));
+}
+
+TEST(EnvelopeFollower, StateStaysBetweenTinyAndTheCeiling)
+{
+    EnvelopeFollower e;
+    for (int j = 0; j < 100000; ++j)
+    {
+        e.tick(0.0, 0.999f);
+        ASSERT_GE(e.state, kTiny);
+    }
+    EXPECT_NEAR(e.state, kTiny, 1e-16);
+    for (int j = 0; j < 10000; ++j)
+    {
+        e.tick(50.0, 0.3f);
+        ASSERT_LE(e.state, 0.3f);
+    }
+    EXPECT_EQ(e.state, 0.3f);
+}
+
+TEST(SoftClipper, KneesAndLimits)
+{
+    const SoftClipper clipper;
+    EXPECT_EQ(clipper.clip(0.15f, 0.15f, 0.15f), static_cast<double>(0.15f));
+    EXPECT_EQ(clipper.clip(-0.7, 0.85f, 0.71f), -0.7);
+    const double high = clipper.clip(10.0, 0.15f, 0.15f);
+    EXPECT_NEAR(high, 0.93, 0.005);
+    EXPECT_LT(high, 1.0);
+    const double low = clipper.clip(-10.0, 0.85f, 0.71f);
+    EXPECT_NEAR(low, -0.99, 0.005);
+    EXPECT_GT(low, -1.0);
+    // Slope 1 at the knee on both sides.
+    EXPECT_NEAR((clipper.clip(0.85 + 1e-7, 0.85f, 0.71f) - clipper.clip(0.85, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
+    EXPECT_NEAR((clipper.clip(-0.71, 0.85f, 0.71f) - clipper.clip(-0.71 - 1e-7, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
+}
+
+TEST(DenormalOffset, StartsPositiveAndAlternates)
+{
+    DenormalOffset o;
+    EXPECT_EQ(o.value, static_cast<float>(1e-10));
+    o.flip();
+    EXPECT_EQ(o.value, -static_cast<float>(1e-10));
+    o.flip();
+    EXPECT_EQ(o.value, static_cast<float>(1e-10));
+}
