@@ -68,7 +68,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
     for (int c = 0; c < 2; ++c)
         for (int j = 0; j < frames; ++j)
         {
-            const float h = inputHighPass[c].tick(static_cast<float>(halfInput[c][j] + d));
+            const float h = inputHighPass[c].tick(halfInput[c][j] + d);
             const double y = inputShelf[c].tickSaturating(h * 0.85);
             voiceFeed[c][j] = static_cast<float>(y * 1.15);
         }
@@ -86,8 +86,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
         {
             const double x = static_cast<double>(voiceFeed[1][j]) + voiceFeed[0][j] + d;
             const float tap = voices[0].step(x);
-            const double a =
-                voiceClipper[0].clip(static_cast<float>(tap * wet), kVoiceKneePositive, kVoiceKneeNegative);
+            const double a = voiceClipper[0].clip(tap * wet, kVoiceKneePositive, kVoiceKneeNegative);
             output[0][j] = static_cast<float>(dry * halfInput[0][j] + a);
             output[1][j] = static_cast<float>(dry * halfInput[1][j] + a);
         }
@@ -103,8 +102,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
             for (int k = 0; k < voiceCount; ++k)
             {
                 const float tap = voices[k].step(x);
-                const double a = voiceClipper[k].clip(static_cast<float>(tap * 1.25 * wet), kVoiceKneePositive,
-                                                      kVoiceKneeNegative);
+                const double a = voiceClipper[k].clip(tap * 1.25 * wet, kVoiceKneePositive, kVoiceKneeNegative);
                 left += a * (0.5 - kPans[k]);
                 right += a * (0.5 + kPans[k]);
             }
@@ -118,8 +116,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
         for (int j = 0; j < frames; ++j)
         {
             const double y = outputShelf[c].tick(output[c][j] + d);
-            output[c][j] = outputClipper[c].clip(static_cast<float>(y * 1.95), kOutputKneePositive,
-                                                 kOutputKneeNegative);
+            output[c][j] = static_cast<float>(outputClipper[c].clip(y * 1.95, kOutputKneePositive, kOutputKneeNegative));
         }
 
     for (int c = 0; c < 2; ++c)

@@ -41,7 +41,7 @@ struct ChorusLfo
                 rising = true;
         }
         const double shaped = static_cast<double>(scale) * phase + offset + kTiny;
-        const float smoothed = smoother.tickSimple(static_cast<float>(shaped));
+        const float smoothed = smoother.tickSimple(shaped);
         double target = static_cast<double>(smoothed) * baseDelay;
         if (target > size - 1)
             target = size - 1;
