@@ -7,7 +7,7 @@ namespace
 // 21, 25, 15 and 29 ms.
 const float kBaseDelayFactors[ChorusChain::kNumVoices] = {0.021f, 0.025f, 0.015f, 0.029f};
 // Pan of voice k: even voices left, odd voices right.
-const double kPans[ChorusChain::kNumVoices] = {-0.5, 0.5, -0.5, 0.5};
+constexpr double kPans[ChorusChain::kNumVoices] = {-0.5, 0.5, -0.5, 0.5};
 constexpr float kVoiceKneePositive = 0.7f;
 constexpr float kVoiceKneeNegative = 0.71f;
 constexpr float kOutputKneePositive = 0.85f;
@@ -58,76 +58,103 @@ void ChorusChain::reset()
 void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing,
                                bool on)
 {
-    const double d = offset.value;
-
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < frames; ++j)
-            halfInput[c][j] = static_cast<float>((inputs[c][j] + d) * 0.5);
-
-    // Input conditioning: a 50 Hz high-pass, then the mode's low shelf with soft saturation.
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < frames; ++j)
-        {
-            const float h = inputHighPass[c].tick(halfInput[c][j] + d);
-            const double y = inputShelf[c].tickSaturating(h * 0.85);
-            voiceFeed[c][j] = static_cast<float>(y * 1.15);
-        }
-
     // Frozen voices keep their LFO phase and line until the voice count includes them again.
     for (int k = 0; k < voiceCount; ++k)
-        voices[k].delayTarget = lfos[k].step(baseDelay[k], voices[k].size());
+        voices[k].state.delayTarget = lfos[k].step(baseDelay[k], voices[k].size());
 
+    switch (voiceCount)
+    {
+    case 1:
+        runFrames<1>(inputs, outputs, frames, replacing, on);
+        break;
+    case 2:
+        runFrames<2>(inputs, outputs, frames, replacing, on);
+        break;
+    default:
+        runFrames<4>(inputs, outputs, frames, replacing, on);
+        break;
+    }
+    offset.flip();
+}
+
+// Per frame: half-scaled input (also the dry path); input conditioning (50 Hz high-pass, the
+// mode's low shelf with soft saturation); the voices on the mono sum of both conditioned
+// channels, mixed with the dry path; output conditioning (Mix-dependent bass shelf, output
+// clipper). Both channels and all voices run side by side on local copies of their states, so
+// the independent recursions overlap; the arithmetic is that of the stage-by-stage order.
+template <int kVoices>
+void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
+{
+    const double d = offset.value;
     const double wet = wetLevel;
     const double dry = static_cast<float>(1.0 - wetLevel);
-    if (voiceCount == 1)
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* outLeft = outputs[0];
+    float* outRight = outputs[1];
+
+    StateVariableFilter highPass[2] = {inputHighPass[0], inputHighPass[1]};
+    Biquad inShelf[2] = {inputShelf[0], inputShelf[1]};
+    Biquad outShelf[2] = {outputShelf[0], outputShelf[1]};
+    VoiceState voice[kVoices];
+    for (int k = 0; k < kVoices; ++k)
+        voice[k] = voices[k].state;
+
+    for (int j = 0; j < frames; ++j)
     {
-        // One voice heard on both sides.
-        for (int j = 0; j < frames; ++j)
+        const float halfLeft = static_cast<float>((inLeft[j] + d) * 0.5);
+        const float halfRight = static_cast<float>((inRight[j] + d) * 0.5);
+        const float feedLeft =
+            static_cast<float>(inShelf[0].tickSaturating(highPass[0].tick(halfLeft + d) * 0.85) * 1.15);
+        const float feedRight =
+            static_cast<float>(inShelf[1].tickSaturating(highPass[1].tick(halfRight + d) * 0.85) * 1.15);
+
+        float mixLeft, mixRight;
+        if (kVoices == 1)
         {
-            const double x = static_cast<double>(voiceFeed[1][j]) + voiceFeed[0][j] + d;
-            const float tap = voices[0].step(x);
-            const double a = voiceClipper[0].clip(tap * wet, kVoiceKneePositive, kVoiceKneeNegative);
-            output[0][j] = static_cast<float>(dry * halfInput[0][j] + a);
-            output[1][j] = static_cast<float>(dry * halfInput[1][j] + a);
+            // One voice heard on both sides.
+            const double x = static_cast<double>(feedRight) + feedLeft + d;
+            const double a = voiceClipper[0].clip(voice[0].step(x) * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            mixLeft = static_cast<float>(dry * halfLeft + a);
+            mixRight = static_cast<float>(dry * halfRight + a);
         }
-    }
-    else
-    {
-        // Every voice hears the same mono feed; the pans put even voices left, odd right.
-        for (int j = 0; j < frames; ++j)
+        else
         {
-            const double x = static_cast<double>(voiceFeed[0][j]) + voiceFeed[1][j] + d;
+            // Every voice hears the same mono feed; the pans put even voices left, odd right.
+            const double x = static_cast<double>(feedLeft) + feedRight + d;
             double left = 0.0;
             double right = 0.0;
-            for (int k = 0; k < voiceCount; ++k)
+            for (int k = 0; k < kVoices; ++k)
             {
-                const float tap = voices[k].step(x);
-                const double a = voiceClipper[k].clip(tap * 1.25 * wet, kVoiceKneePositive, kVoiceKneeNegative);
+                const double a =
+                    voiceClipper[k].clip(voice[k].step(x) * 1.25 * wet, kVoiceKneePositive, kVoiceKneeNegative);
                 left += a * (0.5 - kPans[k]);
                 right += a * (0.5 + kPans[k]);
             }
-            output[0][j] = static_cast<float>(dry * halfInput[0][j] + left);
-            output[1][j] = static_cast<float>(dry * halfInput[1][j] + right);
+            mixLeft = static_cast<float>(dry * halfLeft + left);
+            mixRight = static_cast<float>(dry * halfRight + right);
         }
-    }
 
-    // Output conditioning: the Mix-dependent bass shelf, then the output clipper.
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < frames; ++j)
+        float resultLeft = static_cast<float>(
+            outputClipper[0].clip(outShelf[0].tick(mixLeft + d) * 1.95, kOutputKneePositive, kOutputKneeNegative));
+        float resultRight = static_cast<float>(
+            outputClipper[1].clip(outShelf[1].tick(mixRight + d) * 1.95, kOutputKneePositive, kOutputKneeNegative));
+        if (!on)
         {
-            const double y = outputShelf[c].tick(output[c][j] + d);
-            output[c][j] = static_cast<float>(outputClipper[c].clip(y * 1.95, kOutputKneePositive, kOutputKneeNegative));
+            // Bypass passes the input plus the offset: twice the half-scaled input is exactly that.
+            resultLeft = 2.0f * halfLeft;
+            resultRight = 2.0f * halfRight;
         }
+        outLeft[j] = replacing ? resultLeft : outLeft[j] + resultLeft;
+        outRight[j] = replacing ? resultRight : outRight[j] + resultRight;
+    }
 
     for (int c = 0; c < 2; ++c)
     {
-        // Bypass passes the input plus the offset: 2 A is exactly that.
-        const float* result = on ? output[c] : halfInput[c];
-        const float gain = on ? 1.0f : 2.0f;
-        float* out = outputs[c];
-        for (int j = 0; j < frames; ++j)
-            out[j] = replacing ? gain * result[j] : out[j] + gain * result[j];
+        inputHighPass[c] = highPass[c];
+        inputShelf[c] = inShelf[c];
+        outputShelf[c] = outShelf[c];
     }
-
-    offset.flip();
+    for (int k = 0; k < kVoices; ++k)
+        voices[k].state = voice[k];
 }

@@ -52,6 +52,8 @@ public:
 private:
     static float baseDelayFor(float sampleRate, int voice);
     static int lineCapacity(int voice);
+    template <int kVoices>
+    void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
 
     float smoothed[kNumChorusParameters] = {};
     int voiceCount = 1;
@@ -66,9 +68,4 @@ private:
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
     DenormalOffset offset;
-
-    // Work buffers, rewritten in full every block before they are read.
-    float halfInput[2][kBlockSize] = {};  // A: the half-scaled input, also the dry path
-    float voiceFeed[2][kBlockSize] = {};  // V: conditioned input
-    float output[2][kBlockSize] = {};     // O: output under construction
 };

@@ -95,5 +95,5 @@ void ChorusChain::updateMode(float sampleRate, int mode)
         designShelf(outputShelf[c], rate, settings.outputShelfHz, outputGainDb);
     }
     for (ChorusVoice& voice : voices)
-        voice.feedbackGain = kFeedbackGain;
+        voice.state.feedbackGain = kFeedbackGain;
 }
