@@ -51,6 +51,8 @@ bench: build
 bench-instructions: build
 	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
 		"clean:0" "guit: british hi-gain:3"
+	bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so \
+		"mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
 
 install: build
 	mkdir -p $(VST_DIR)
