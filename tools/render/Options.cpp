@@ -127,11 +127,13 @@ float, 24-bit or 16-bit. OUTPUT is written beside its final name and appears onl
 complete; INPUT is never changed.
 
 Options:
-  -p, --program P        program by number (0-9) or by name ("guit: rock overdrive",
-                         "guit-rock-overdrive" and "GuitRockOverdrive" all work)
+  -p, --program P        program by number (0-9) or by name: "guit: rock overdrive",
+                         "guit-rock-overdrive", "GuitRockOverdrive" and the demo's file
+                         name "02-guit-rock-overdrive" all work
   -s, --set NAME=VALUE   set a parameter, by name or index, to VALUE in 0..1, after the
-                         program; may be given several times ("--set Drive=0.7",
-                         "-s 2=0.7"); each is echoed with the plug-in's display of it
+                         program; may be given several times ("--set Drive=0.75",
+                         "-s 2=0.75"); each parameter set is echoed once with its final
+                         value and the plug-in's display of it: Drive = 0.75 (75)
       --bypass           switch the effect off (On/Off = 0)
   -b, --block-size N     frames per host processing call, 1 to 65536 (default 512)
   -l, --list             list the plug-in's programs and parameters (with P: its values)

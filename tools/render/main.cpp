@@ -90,8 +90,14 @@ void renderFile(const PluginFile& file, const RenderSettings& given, const std::
 
     if (settings.program >= 0)
         std::cout << "Program " << settings.program << ": " << plugin->programName() << "\n";
+    // Each parameter once, as the render will use it.
+    std::vector<int> echoed;
     for (const ParameterSetting& setting : settings.parameters)
-        std::cout << describeParameter(*plugin, setting.index) << "\n";
+        if (std::find(echoed.begin(), echoed.end(), setting.index) == echoed.end())
+        {
+            echoed.push_back(setting.index);
+            std::cout << describeParameter(*plugin, setting.index) << "\n";
+        }
     std::cout.flush();
 
     OutputFile output(outputPath, format, rate, 2);
