@@ -89,7 +89,7 @@ void pluck(std::vector<float>& out, std::size_t start, std::size_t length, int m
     std::vector<float> line(period);
     float smooth = 0.0f;
     for (float& s : line)
-        s = smooth += 0.6f * (noise.next() - smooth); // a softer pick than white noise
+        s = smooth += 0.35f * (noise.next() - smooth); // a softer pick than white noise
     const std::size_t fade = static_cast<std::size_t>(0.01 * rate);
     for (std::size_t n = 0; n < length && start + n < out.size(); ++n)
     {
