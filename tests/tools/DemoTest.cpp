@@ -56,10 +56,13 @@ TEST(DemoSignals, AreTheSameOnEveryRunAndPeakAtHalfScale)
 TEST(DemoSignals, EachProgramGetsTheSignalItsNameAsksFor)
 {
     const auto signals = demo::demoSignals(44100.0);
-    const std::pair<const char*, const char*> kChoices[] = {
-        {"guit: rock overdrive", "riff"}, {"guitar: light funk", "riff"}, {"bass: lush slap", "bass"},
-        {"syn: fat bassline", "bass"},    {"syn: dual lead", "pad"},      {"fx: drum mangler", "mix"},
-        {"clean", "mix"}};
+    const std::pair<const char*, const char*> kChoices[] = {{"guit: rock overdrive", "riff"},
+                                                            {"guitar: light funk", "riff"},
+                                                            {"bass: lush slap", "bass"},
+                                                            {"syn: fat bassline", "bass"},
+                                                            {"syn: dual lead", "pad"},
+                                                            {"fx: drum mangler", "mix"},
+                                                            {"clean", "mix"}};
     for (const auto& [program, signal] : kChoices)
         EXPECT_EQ(demo::signalFor(signals, program).name, signal) << program;
 }

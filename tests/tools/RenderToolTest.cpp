@@ -3,8 +3,8 @@
 // they were.
 #include "PluginFixture.h"
 
-#include <sndfile.h>
 #include <fcntl.h>
+#include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -44,8 +44,7 @@ Audio readAudio(const fs::path& path)
 {
     Audio audio;
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &audio.info);
-    if (!file)
-        return audio;
+    if (!file) return audio;
     audio.samples.resize(static_cast<std::size_t>(audio.info.frames * audio.info.channels));
     sf_readf_float(file, audio.samples.data(), audio.info.frames);
     sf_close(file);
@@ -62,9 +61,9 @@ std::vector<float> testSignal(int channels, int frames = 3001)
         {
             noise = noise * 1664525u + 1013904223u;
             const double t = j / 44100.0;
-            samples[static_cast<std::size_t>(j * channels + c)] =
-                static_cast<float>(0.4 * std::sin(2 * M_PI * (110.0 + 55.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 2500.0 * t) +
-                                   0.1 * (static_cast<double>(noise >> 8) / 8388608.0 - 1.0));
+            samples[static_cast<std::size_t>(j * channels + c)] = static_cast<float>(
+                0.4 * std::sin(2 * M_PI * (110.0 + 55.0 * c) * t) + 0.2 * std::sin(2 * M_PI * 2500.0 * t) +
+                0.1 * (static_cast<double>(noise >> 8) / 8388608.0 - 1.0));
         }
     return samples;
 }
@@ -100,11 +99,11 @@ ToolRun runTool(const std::vector<std::string>& args, const fs::path& captures)
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, RENDER_TOOL, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {-1, "", "spawn failed"};
+    if (spawned != 0) return {-1, "", "spawn failed"};
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(outPath), readText(errPath)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(outPath),
+            readText(errPath)};
 }
 
 // Every file under a folder with its contents: what a failed run must leave unchanged.
@@ -112,7 +111,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().string()] = entry.is_regular_file() ? readText(entry.path()) : "<" + std::to_string(static_cast<int>(entry.status().type())) + ">";
+        files[entry.path().string()] =
+            entry.is_regular_file() ? readText(entry.path())
+                                    : "<" + std::to_string(static_cast<int>(entry.status().type())) + ">";
     return files;
 }
 
@@ -134,8 +135,7 @@ host::StereoBuffer referenceRender(const PluginKind& kind, const HostSettings& s
     host.blockSize = settings.hostBlock;
     plugin.setSampleRate(rate);
     plugin.setBlockSize(settings.hostBlock);
-    if (settings.program >= 0)
-        plugin.setProgram(settings.program);
+    if (settings.program >= 0) plugin.setProgram(settings.program);
     for (const auto& [index, value] : settings.parameters)
         plugin.setParameter(index, value);
     plugin.resume();
@@ -148,16 +148,20 @@ const char* extensionOf(int format)
 {
     switch (format & SF_FORMAT_TYPEMASK)
     {
-    case SF_FORMAT_FLAC: return "flac";
-    case SF_FORMAT_AIFF: return "aiff";
-    case SF_FORMAT_OGG: return "ogg";
-    default: return "wav";
+    case SF_FORMAT_FLAC:
+        return "flac";
+    case SF_FORMAT_AIFF:
+        return "aiff";
+    case SF_FORMAT_OGG:
+        return "ogg";
+    default:
+        return "wav";
     }
 }
 
 class RenderTool : public ::testing::Test
 {
-protected:
+  protected:
     RenderTool()
     {
         std::string pattern = (fs::temp_directory_path() / "render-tool-XXXXXX").string();
@@ -187,49 +191,56 @@ struct RenderCase
     std::vector<std::string> echoed;
 };
 
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+// clang-format off
 const RenderCase kRenderCases[] = {
-    {"FloatWavStaysFloatWav", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav", {}, {},
-     SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {}},
+    {"FloatWavStaysFloatWav", &kDistortion, kFloatWav, 2, 44100, "out.wav", {}, {},
+     kFloatWav, 0.0, {}},
     {"FlacRoundTripKeeps16Bit", &kChorus, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, "out.flac", {"-p", "5"},
      {5, {}}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1.01 / 32768, {"Program 5: bass: lush slap"}},
-    {"MonoFeedsBothInputs", &kChorus, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, "out.wav",
-     {"--program", "guitar: wide chords"}, {4, {}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0,
+    {"MonoFeedsBothInputs", &kChorus, kFloatWav, 1, 44100, "out.wav",
+     {"--program", "guitar: wide chords"}, {4, {}}, kFloatWav, 0.0,
      {"Program 4: guitar: wide chords"}},
-    {"ProgramByLooseName", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"-pGUIT ROCK-OVERDRIVE"}, {2, {}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"Program 2: guit: rock overdrive"}},
-    {"ProgramByDemoFileName", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"--program=03-guit-british-hi-gain"}, {3, {}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0,
+    {"ProgramByLooseName", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"-pGUIT ROCK-OVERDRIVE"}, {2, {}}, kFloatWav, 0.0, {"Program 2: guit: rock overdrive"}},
+    {"ProgramByDemoFileName", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"--program=03-guit-british-hi-gain"}, {3, {}}, kFloatWav, 0.0,
      {"Program 3: guit: british hi-gain"}},
-    {"ParameterByNameIsEchoed", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"-s", "Drive=0.75"}, {-1, {{2, 0.75f}}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"Drive = 0.75 (75)"}},
+    {"ParameterByNameIsEchoed", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"-s", "Drive=0.75"}, {-1, {{2, 0.75f}}}, kFloatWav, 0.0, {"Drive = 0.75 (75)"}},
     // The display truncates the float's percentage: 0.7f is 69.99999... percent.
-    {"EchoShowsThePluginsDisplay", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"-s", "Drive=0.7"}, {-1, {{2, 0.7f}}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"Drive = 0.7 (69)"}},
-    {"ParametersByIndexAndNameInOrder", &kChorus, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
+    {"EchoShowsThePluginsDisplay", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"-s", "Drive=0.7"}, {-1, {{2, 0.7f}}}, kFloatWav, 0.0, {"Drive = 0.7 (69)"}},
+    {"ParametersByIndexAndNameInOrder", &kChorus, kFloatWav, 2, 44100, "out.wav",
      {"--set", "1=0.25", "--set=speed=0.5", "-s", "1=0.3"}, {-1, {{1, 0.25f}, {0, 0.5f}, {1, 0.3f}}},
-     SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"Depth = 0.3 (30)\nSpeed = 0.5 (50)"}},
-    {"ParameterAfterProgram", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"-s", "0=0.1", "-p", "3"}, {3, {{0, 0.1f}}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0,
+     kFloatWav, 0.0, {"Depth = 0.3 (30)\nSpeed = 0.5 (50)"}},
+    {"ParameterAfterProgram", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"-s", "0=0.1", "-p", "3"}, {3, {{0, 0.1f}}}, kFloatWav, 0.0,
      {"Program 3: guit: british hi-gain", "Freq Low = 0.1 (10)"}},
-    {"SmallHostBlocks", &kChorus, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav", {"-b", "64", "-p", "9"},
-     {9, {}, 64}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {}},
-    {"OddHostBlocks", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 96000, "out.wav",
-     {"--block-size", "1000", "-p", "7"}, {7, {}, 1000}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {}},
-    {"BypassSwitchesOff", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.wav",
-     {"--bypass", "-p", "4"}, {4, {{3, 0.0f}}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"On/Off = 0 (off)"}},
-    {"BypassChorus", &kChorus, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, "out.wav", {"--bypass"},
-     {-1, {{4, 0.0f}}}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0, {"On/Off = 0 (off)"}},
-    {"FloatToFlacIs24Bit", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.flac", {}, {},
+    {"SmallHostBlocks", &kChorus, kFloatWav, 2, 44100, "out.wav", {"-b", "64", "-p", "9"},
+     {9, {}, 64}, kFloatWav, 0.0, {}},
+    {"OddHostBlocks", &kDistortion, kFloatWav, 2, 96000, "out.wav",
+     {"--block-size", "1000", "-p", "7"}, {7, {}, 1000}, kFloatWav, 0.0, {}},
+    {"BypassSwitchesOff", &kDistortion, kFloatWav, 2, 44100, "out.wav",
+     {"--bypass", "-p", "4"}, {4, {{3, 0.0f}}}, kFloatWav, 0.0, {"On/Off = 0 (off)"}},
+    {"BypassChorus", &kChorus, kFloatWav, 1, 44100, "out.wav", {"--bypass"},
+     {-1, {{4, 0.0f}}}, kFloatWav, 0.0, {"On/Off = 0 (off)"}},
+    {"FloatToFlacIs24Bit", &kDistortion, kFloatWav, 2, 44100, "out.flac", {}, {},
      SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1.01 / 8388608, {}},
     {"FlacToAiffKeeps16Bit", &kChorus, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, "out.AIFF", {}, {},
      SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1.01 / 32768, {}},
     {"Pcm24WavKeeps24Bit", &kChorus, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 88200, "out.wav", {}, {},
      SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1.01 / 8388608, {}},
-    {"OggVorbis", &kDistortion, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, "out.ogg", {}, {},
+    {"OggVorbis", &kDistortion, kFloatWav, 2, 44100, "out.ogg", {}, {},
      SF_FORMAT_OGG | SF_FORMAT_VORBIS, -1.0, {}},
 };
+// clang-format on
 
-void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RenderCases : public RenderTool, public ::testing::WithParamInterface<RenderCase>
 {
@@ -248,9 +259,11 @@ TEST_P(RenderCases, OutputIsWhatTheHostLibraryRenders)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "") << "nothing on stderr when it is no terminal";
     for (const std::string& line : c.echoed)
-        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << "missing \"" << line << "\" in:\n" << result.out;
+        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << "missing \"" << line << "\" in:\n"
+                                                                   << result.out;
     EXPECT_EQ(readText(input), inputBytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2)
+        << "no temporary file left";
 
     // The reference hears the input as the tool read it (after the file's own quantisation).
     const Audio in = readAudio(input);
@@ -265,8 +278,7 @@ TEST_P(RenderCases, OutputIsWhatTheHostLibraryRenders)
     EXPECT_EQ(out.info.samplerate, c.rate);
     ASSERT_EQ(out.info.channels, 2);
     ASSERT_EQ(static_cast<std::size_t>(out.info.frames), dry.frames());
-    if (c.tolerance < 0.0)
-        return;
+    if (c.tolerance < 0.0) return;
     int mismatches = 0;
     for (std::size_t j = 0; j < dry.frames(); ++j)
         for (int ch = 0; ch < 2; ++ch)
@@ -291,6 +303,7 @@ struct InfoCase
     std::vector<std::string> printed;
 };
 
+// clang-format off
 const InfoCase kInfoCases[] = {
     {"Help", {"--help"}, {"Usage: karvo-render", "--block-size", "Exit status", "  2  processing"}},
     {"HelpShort", {"-h"}, {"Usage: karvo-render"}},
@@ -300,8 +313,12 @@ const InfoCase kInfoCases[] = {
      {"  3  guit: british hi-gain", "  2  Drive = 0.896 (89)", "  3  On/Off = 1 (on)"}},
     {"ListFindsPluginByName", {"--list", "distortion"}, {"  6  bass: basic overdive"}},
 };
+// clang-format on
 
-void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InfoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InfoCases : public RenderTool, public ::testing::WithParamInterface<InfoCase>
 {
@@ -313,7 +330,8 @@ TEST_P(InfoCases, PrintOnStdoutAndSucceed)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     for (const std::string& text : GetParam().printed)
-        EXPECT_NE(result.out.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.out;
+        EXPECT_NE(result.out.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
+                                                            << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, InfoCases, ::testing::ValuesIn(kInfoCases),
@@ -329,6 +347,7 @@ struct BadCase
     const char* message;
 };
 
+// clang-format off
 const BadCase kBadCases[] = {
     {"MissingInput", {"{distortion}", "{dir}/missing.wav", "{dir}/out.wav"}, 1, "cannot open input"},
     {"InputIsFolder", {"{distortion}", "{dir}/sub", "{dir}/out.wav"}, 1, "Is a directory"},
@@ -362,16 +381,20 @@ const BadCase kBadCases[] = {
     {"OptionWithoutValue", {"{distortion}", "{in}", "{dir}/out.wav", "-p"}, 1, "needs a value"},
     {"MissingOutput", {"{distortion}", "{in}"}, 1, "expected PLUGIN INPUT OUTPUT"},
 };
+// clang-format on
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadCases : public RenderTool, public ::testing::WithParamInterface<BadCase>
 {
-protected:
+  protected:
     void SetUp() override
     {
-        writeAudio(work / "in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, testSignal(2));
-        writeAudio(work / "three.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 3, testSignal(3));
+        writeAudio(work / "in.wav", kFloatWav, 44100, 2, testSignal(2));
+        writeAudio(work / "three.wav", kFloatWav, 44100, 3, testSignal(3));
         writeAudio(work / "slow.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, testSignal(1));
         std::ofstream(work / "text.wav") << "not audio\n";
         std::ofstream(work / "text.so") << "not a library\n";
@@ -386,9 +409,10 @@ TEST_P(BadCases, FailWithMessageAndLeaveFilesAsTheyWere)
     std::vector<std::string> args;
     for (std::string arg : GetParam().args)
     {
-        const std::pair<const char*, std::string> placeholders[] = {
-            {"{dir}", work.string()}, {"{in}", (work / "in.wav").string()},
-            {"{distortion}", kDistortion.path}, {"{chorus}", kChorus.path}};
+        const std::pair<const char*, std::string> placeholders[] = {{"{dir}", work.string()},
+                                                                    {"{in}", (work / "in.wav").string()},
+                                                                    {"{distortion}", kDistortion.path},
+                                                                    {"{chorus}", kChorus.path}};
         for (const auto& [key, value] : placeholders)
             if (const std::size_t at = arg.find(key); at != std::string::npos)
                 arg.replace(at, std::string(key).size(), value);

@@ -64,11 +64,20 @@ std::string escape(const std::string& text)
     for (char c : text)
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     return out;
 }
@@ -94,7 +103,8 @@ RenderedPlugin renderPlugin(const std::string& pluginPath, const std::vector<dem
 
         RenderedProgram program{p, name, render::programSlug(p, name), "", &signal};
         for (int i = 0; i < static_cast<int>(file.parameterNames().size()); ++i)
-            program.settings += (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
+            program.settings +=
+                (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
 
         host::StereoBuffer in, out(signal.samples.size());
         in.channel[0] = in.channel[1] = signal.samples;
@@ -151,8 +161,8 @@ spectra (Hann-windowed 4096-point frames) on a logarithmic frequency axis.</p>
             const std::string file = plugin.product + "/" + program.slug;
             html << "<section class=\"program\" id=\"" << plugin.product << "-" << program.slug << "\">\n"
                  << "<h3>" << program.number << ": " << escape(program.name) << "</h3>\n"
-                 << "<p class=\"settings\">" << escape(program.settings) << " &middot; input: "
-                 << escape(program.input->title) << "</p>\n"
+                 << "<p class=\"settings\">" << escape(program.settings)
+                 << " &middot; input: " << escape(program.input->title) << "</p>\n"
                  << "<p>output <audio controls preload=\"none\" src=\"" << file << ".wav\"></audio>"
                  << " &nbsp; dry <audio controls preload=\"none\" src=\"input/" << program.input->name
                  << ".wav\"></audio></p>\n"
@@ -176,8 +186,7 @@ spectra (Hann-windowed 4096-point frames) on a logarithmic frequency axis.</p>
 
 int run(int argc, char** argv)
 {
-    if (argc < 3)
-        throw Failure(kBadInput, "usage: karvo-demo OUTPUT_FOLDER PLUGIN...");
+    if (argc < 3) throw Failure(kBadInput, "usage: karvo-demo OUTPUT_FOLDER PLUGIN...");
     const std::string outFolder = argv[1];
     makeFolder(outFolder);
     makeFolder(outFolder + "/input");
@@ -190,8 +199,9 @@ int run(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
     {
         plugins.push_back(renderPlugin(argv[i], signals, outFolder));
-        std::cout << "karvo-demo: " << plugins.back().programs.size() << " programs of " << plugins.back().product
-                  << " rendered into " << outFolder << "/" << plugins.back().product << "\n";
+        std::cout << "karvo-demo: " << plugins.back().programs.size() << " programs of "
+                  << plugins.back().product << " rendered into " << outFolder << "/" << plugins.back().product
+                  << "\n";
     }
     writeIndex(outFolder + "/index.html", signals, plugins);
     return 0;

@@ -13,7 +13,7 @@ struct Options
     bool version = false;
     bool list = false;
     bool bypass = false;
-    std::string program;                                          // number or name; empty: program 0
+    std::string program;                                         // number or name; empty: program 0
     std::vector<std::pair<std::string, std::string>> parameters; // (index or name, value text), in order
     int hostBlock = 512;
     std::vector<std::string> arguments; // PLUGIN [INPUT OUTPUT]

@@ -21,27 +21,24 @@ constexpr int kHighestRate = 192000;
 
 class ProgressBar
 {
-public:
+  public:
     explicit ProgressBar(long long total) : total(total), shown(isatty(STDERR_FILENO) && total > 0) {}
 
     void update(long long done)
     {
-        if (!shown)
-            return;
+        if (!shown) return;
         const int percent = static_cast<int>(done * 100 / total);
-        if (percent == lastPercent)
-            return;
+        if (percent == lastPercent) return;
         lastPercent = percent;
         constexpr int kWidth = 40;
         const int filled = percent * kWidth / 100;
         std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
                      std::string(kWidth - filled, ' ').c_str(), percent);
-        if (done >= total)
-            std::fputc('\n', stderr);
+        if (done >= total) std::fputc('\n', stderr);
         std::fflush(stderr);
     }
 
-private:
+  private:
     long long total;
     bool shown;
     int lastPercent = -1;
@@ -54,10 +51,11 @@ void listPlugin(const PluginFile& file, const RenderSettings& settings)
     prepare(*plugin, settings);
     std::cout << file.product() << " (" << file.path() << ")\n\nPrograms:\n";
     for (std::size_t p = 0; p < file.programNames().size(); ++p)
-        std::cout << "  " << p << "  " << file.programNames()[p] << "  (" << programSlug(static_cast<int>(p), file.programNames()[p])
-                  << ")\n";
+        std::cout << "  " << p << "  " << file.programNames()[p] << "  ("
+                  << programSlug(static_cast<int>(p), file.programNames()[p]) << ")\n";
     const int program = plugin->program();
-    std::cout << "\nParameters, as program " << program << " \"" << plugin->programName() << "\" sets them:\n";
+    std::cout << "\nParameters, as program " << program << " \"" << plugin->programName()
+              << "\" sets them:\n";
     for (std::size_t i = 0; i < file.parameterNames().size(); ++i)
         std::cout << "  " << i << "  " << describeParameter(*plugin, static_cast<int>(i)) << "\n";
 }
@@ -152,15 +150,13 @@ int run(int argc, const char* const* argv)
     const PluginFile file(resolvePluginPath(options.arguments[0]));
     RenderSettings settings;
     settings.hostBlock = options.hostBlock;
-    if (!options.program.empty())
-        settings.program = file.findProgram(options.program);
+    if (!options.program.empty()) settings.program = file.findProgram(options.program);
     for (const auto& [name, value] : options.parameters)
     {
         const int index = file.findParameter(name);
         settings.parameters.push_back({index, parseValue(file.parameterNames()[index], value)});
     }
-    if (options.bypass)
-        settings.parameters.push_back({file.findParameter("On/Off"), 0.0f});
+    if (options.bypass) settings.parameters.push_back({file.findParameter("On/Off"), 0.0f});
 
     if (options.list)
         listPlugin(file, settings);
