@@ -355,6 +355,7 @@ const BadCase kBadCases[] = {
     {"ThreeChannels", {"{distortion}", "{dir}/three.wav", "{dir}/out.wav"}, 1, "has 3 channels"},
     {"RateThePluginsDoNotRun", {"{distortion}", "{dir}/slow.wav", "{dir}/out.wav"}, 1, "is at 8000 Hz"},
     {"UnknownOutputFormat", {"{distortion}", "{in}", "{dir}/out.xyz"}, 1, "cannot tell the output format"},
+    {"OpusAtARateItCannotHold", {"{distortion}", "{in}", "{dir}/out.opus"}, 1, "Opus holds only"},
     {"OutputIsInput", {"{distortion}", "{in}", "{in}"}, 1, "is the input file"},
     {"OutputIsInputSpelledOtherwise", {"{distortion}", "{in}", "{dir}/sub/../in.wav"}, 1, "is the input file"},
     {"OutputIsHardLinkToInput", {"{distortion}", "{in}", "{dir}/link.wav"}, 1, "is the input file"},

@@ -115,6 +115,10 @@ int outputFormat(const std::string& path, int inputFormat, int sampleRate, int c
         throw Failure(kBadInput, "cannot tell the output format from \"" + path +
                                      "\" (use .wav, .flac, .aiff, .ogg, .opus, .caf, .w64, .rf64 or .au)");
 
+    // libsndfile's check passes any rate for Opus, which then refuses at opening time.
+    if (container->coding == SF_FORMAT_OPUS && sampleRate != 24000 && sampleRate != 48000)
+        throw Failure(kBadInput, "Opus holds only 24000 or 48000 Hz here, not " + std::to_string(sampleRate) +
+                                     " Hz; choose another output format");
     const int codings[] = {inputFormat & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24,
                            SF_FORMAT_PCM_16, container->coding};
     for (int coding : codings)
