@@ -14,6 +14,8 @@ setup:
 build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default --target demo
+	@echo "Demo of every factory program: $(CURDIR)/build/demo/index.html"
 
 test: build test-default test-asan test-tsan test-fuzz
 
