@@ -116,6 +116,16 @@ TEST_P(BothPlugins, DispatcherAnswersEveryOpcodeAsDocumented)
         EXPECT_EQ(fx->dispatch(row.opcode, row.index, row.value), row.answer) << "opcode " << row.opcode;
 }
 
+TEST_P(BothPlugins, CloseAnswersOneAndEndsTheEffectWithItsEditor)
+{
+    host::Host host;
+    AEffect* e = library(*GetParam()).entry()(host::Host::callback);
+    ASSERT_NE(e, nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f), 1) << "the editor exists from construction on";
+    EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 1);
+}
+
 TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
 {
     Instance fx(*GetParam());
