@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@ using namespace testing_support;
 
 namespace
 {
-// Two correct implementations differ by a few units in the last place of float, amplified at
-// most a hundredfold by the drive gain; real mistakes show up at 1e-3 and above.
+// Plug-in and model round at the same places and agree bit for bit. The tolerance admits a
+// rounding step done another way (a float constant for a double one moves the distortion's
+// output by below 1e-7), while a wrong constant, stage order, block cut or channel exceeds it
+// a hundredfold and more. One exception: the chorus's interpolated delay read turns one unit
+// in the last place of a delay time into about 1e-4 of output, so there the rounding steps
+// themselves have to match.
 constexpr double kAbsoluteTolerance = 1e-5;
 constexpr double kRelativeTolerance = 1e-4;
 
@@ -116,6 +121,8 @@ struct Scenario
     unsigned features;
     double seconds;
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 const std::vector<int> kVaryingBlocks = {1, 7, 63, 64, 65, 100, 512, 4096, 0, 3, 130, 2, 64, 1000};
 const float kRates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f};
@@ -265,17 +272,15 @@ public:
     std::string firstMismatch;
 
 private:
-    // Events arrive at their average rate per second of audio, between host calls.
-    bool due(double perSecond, double& pending, int frames)
+    // Events arrive at their average rate per second of audio, between host calls; answers how
+    // many fall before the next call of this many frames.
+    int due(double perSecond, double& pending, int frames)
     {
         const double rate = std::isfinite(scenario.sampleRate) && scenario.sampleRate > 0 ? scenario.sampleRate : 44100.0;
-        pending += perSecond * frames / rate * (0.5 + random.uniform());
-        if (frames == 0)
-            pending += perSecond * 0.0005;
-        if (pending < 1.0)
-            return false;
-        pending -= 1.0;
-        return true;
+        pending += perSecond * (frames == 0 ? 0.0005 : frames / rate) * (0.5 + random.uniform());
+        const int count = static_cast<int>(pending);
+        pending -= count;
+        return count;
     }
 
     float randomValue()
@@ -297,7 +302,7 @@ private:
         if ((f & kProgramSwitches) && due(1.5, pendingProgram, frames))
             setProgram(random.below(12) - 1);
         if (f & kAutomation)
-            while (due(40.0, pendingAutomation, frames))
+            for (int n = due(40.0, pendingAutomation, frames); n > 0; --n)
                 setParameter(random.below(numParams), randomValue());
         if ((f & kPseudoParameters) && due(6.0, pendingPseudo, frames))
         {

@@ -1,6 +1,8 @@
 // Plain signal blocks of the reference models, written once more on their own so the models
 // share nothing with the plug-ins' code. Intermediate results are doubles; a value is rounded
-// to float exactly where the field it lands in is single precision.
+// to float exactly where the field it lands in is single precision. Constants are doubles,
+// except those that are single precision by definition (clipper knees, the float factors and
+// times the effects name as such, values stored into float settings).
 #pragma once
 
 #include <cmath>

@@ -27,7 +27,7 @@ const ModeRow kModes[4] = {
 };
 
 const float kBaseDelayFactor[4] = {0.021f, 0.025f, 0.015f, 0.029f};
-const float kRateFactor[4] = {1.0f, 1.17f, 0.85f, 1.1f};
+const double kRateFactor[4] = {1.0, 1.17, 0.85, 1.1};
 
 void setUpShelf(Biquad& b, double sampleRate, double frequency, double gainDb)
 {
@@ -87,7 +87,7 @@ void ReferenceChorus::updateLfo()
 {
     if (!rateInside(sampleRate, 20000.0f, 100000.0f))
         sampleRate = 44100.0f;
-    const double s = clamp(targets[kSpeed], 0.1f, 0.9f);
+    const double s = clamp(targets[kSpeed], 0.1, 0.9);
     const double rate = 0.5 + 14.5 * s * s;
     const double blockRate = sampleRate * 0.015625;
     const double depth = smoothed[kDepth];
@@ -103,7 +103,7 @@ void ReferenceChorus::updateLfo()
 
 void ReferenceChorus::updateMode()
 {
-    wetLevel = static_cast<float>(static_cast<double>(smoothed[kMix]) * 0.35f);
+    wetLevel = static_cast<float>(static_cast<double>(smoothed[kMix]) * 0.35);
     const ModeRow& row = kModes[mode - 1];
     voiceCount = row.voices;
     const double outputGain = static_cast<float>(row.outputGainPerMix * smoothed[kMix]);
@@ -190,8 +190,8 @@ void ReferenceChorus::processBlock(const float* const in[2], float* const out[2]
         for (int j = 0; j < m; ++j)
         {
             const double h = inputHighPass[c].tick(static_cast<double>(a[c][j]) + d);
-            const double y = inputShelf[c].tickSaturating(h * 0.85f);
-            v[c][j] = static_cast<float>(y * 1.15f);
+            const double y = inputShelf[c].tickSaturating(h * 0.85);
+            v[c][j] = static_cast<float>(y * 1.15);
         }
     }
 
@@ -232,7 +232,7 @@ void ReferenceChorus::processBlock(const float* const in[2], float* const out[2]
         for (int j = 0; j < m; ++j)
         {
             const double y = outputShelf[c].tick(static_cast<double>(o[c][j]) + d);
-            o[c][j] = static_cast<float>(outputClipper[c].clip(y * 1.95f, 0.85f, 0.71f));
+            o[c][j] = static_cast<float>(outputClipper[c].clip(y * 1.95, 0.85f, 0.71f));
         }
     }
 
@@ -297,7 +297,7 @@ float ReferenceChorus::Voice::step(double x)
     const double frac = readPosition - std::floor(static_cast<double>(readPosition));
     const int i1 = i0 + 1 > size ? 0 : i0 + 1;
     tap = static_cast<float>((1.0 - frac) * line[i0] + frac * line[i1]);
-    const double u = clampSymmetric(static_cast<double>(tap) * feedbackGain, 0.99f);
+    const double u = clampSymmetric(static_cast<double>(tap) * feedbackGain, 0.99);
     const double w = feedbackFilter.tick(u);
     line[writeIndex] = static_cast<float>(w + x);
     if (++writeIndex > size)
