@@ -271,7 +271,9 @@ TEST_P(BothPlugins, FactoryProgramsCarryTheirNamesAndValues)
             EXPECT_EQ(fx->getParameter(i), static_cast<float>(expected)) << "program " << p << " parameter " << i;
         }
         if (!distortion)
+        {
             EXPECT_EQ(fx->parameterDisplay(3), std::to_string(chorusModes[p])) << "program " << p;
+        }
     }
 }
 
