@@ -9,10 +9,10 @@ set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(KARVO_OBJDUMP i686-w64-mingw32-objdump)
 
 # Floating point in SSE2 registers, never on the x87 stack, so that single and double precision
-# are what the code says and results match the 64-bit builds. Hosts may call in with a stack
-# aligned to 4 bytes only; realigning where SSE spills need it keeps that safe.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+# are what the code says and results match the 64-bit builds. (Hosts may call in with a stack
+# aligned to 4 bytes only; this compiler already realigns where SSE data needs 16.)
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
