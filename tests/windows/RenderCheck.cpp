@@ -73,13 +73,16 @@ bool renderAll(const std::string& path, std::vector<float>& out)
             if (!plugin.isOpen())
                 return false;
             const int numParams = plugin.effect()->numParams;
-            plugin.setSampleRate(run.sampleRate);
+            // In the order a host that runs Windows plug-ins through Wine sends them.
             plugin.setBlockSize(run.hostBlock);
+            plugin.setSampleRate(run.sampleRate);
             plugin.setProgram(program);
             plugin.resume();
             host::StereoBuffer output(kFrames);
             for (std::size_t start = 0; start < kFrames; start += kAutomationInterval)
             {
+                // That host also sends idle calls with no editor open; they must change nothing.
+                plugin.dispatch(effEditIdle);
                 const std::size_t step = start / kAutomationInterval;
                 if (step > 0)
                     plugin.setParameter(static_cast<VstInt32>(step % static_cast<std::size_t>(numParams)),
