@@ -159,30 +159,30 @@ HWND makeHostWindow(int width, int height)
     return window;
 }
 
-// The pop-up list of the panel's selector, if open: a window of the panel's class of this thread
-// that is no child.
+struct ListSearch
+{
+    HWND panel;
+    HWND found;
+};
+
+BOOL CALLBACK considerWindow(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<ListSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (window != search->panel && std::string(name) == kPanelClass && IsWindowVisible(window))
+    {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The pop-up list of the panel's selector, if open: a top-level window of the panel's class.
 HWND findList(HWND panel)
 {
-    struct Search
-    {
-        HWND panel;
-        HWND found;
-    } search{panel, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL
-        {
-            auto* s = reinterpret_cast<Search*>(data);
-            char name[64] = {};
-            GetClassNameA(window, name, sizeof(name));
-            if (window != s->panel && std::string(name) == kPanelClass && IsWindowVisible(window))
-            {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ListSearch search{panel, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), considerWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
