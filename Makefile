@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
+.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
 
 all: build
 
@@ -51,6 +51,11 @@ bench: build
 bench-instructions: build
 	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
 		"clean:0" "guit: british hi-gain:3"
+
+# Pictures of both editors for the README, taken on a private X server.
+screenshots: build
+	mkdir -p docs/screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
 
 install: build
 	mkdir -p $(VST_DIR)
