@@ -45,7 +45,8 @@ TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
     {
         host::StereoBuffer in(44100);
         for (std::size_t i = 0; i < in.frames(); ++i)
-            in.channel[0][i] = in.channel[1][i] = std::sin(0.03 * static_cast<double>(i)) < 0.0 ? -level : level;
+            in.channel[0][i] = in.channel[1][i] =
+                std::sin(0.03 * static_cast<double>(i)) < 0.0 ? -level : level;
         host::StereoBuffer out(in.frames());
         host::render(*fx.plugin, in, out, 512);
         const float reading = fx->getParameter(kind().reading);
@@ -57,8 +58,7 @@ TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
     // Every frame of the strip is looked at, so a meter showing one of its last two frames, which
     // it must never use, would not match.
     EXPECT_EQ(art.frameCount(display), &kind() == &kDistortion ? 12 : 10);
-    if (&kind() == &kDistortion)
-        EXPECT_GT(seen.back(), seen.front()) << "the readings should differ";
+    if (&kind() == &kDistortion) EXPECT_GT(seen.back(), seen.front()) << "the readings should differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelPixels, kBothPlugins, testing_support::kindName);

@@ -26,13 +26,16 @@ std::vector<float> programValues(const PluginKind& kind, int program)
 
 class PointerTest : public EditorWindowTest
 {
-protected:
+  protected:
     struct Point
     {
         int x, y;
     };
 
-    Point centreOf(const Piece& piece) { return {piece.left + art.width(piece) / 2, piece.top + piece.frameHeight / 2}; }
+    Point centreOf(const Piece& piece)
+    {
+        return {piece.left + art.width(piece) / 2, piece.top + piece.frameHeight / 2};
+    }
     Point centreOf(Piece::Kind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
 
     void clickOn(Point at) { window->click(at.x, at.y); }
@@ -76,8 +79,8 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
         float sent;
     };
     const Case cases[] = {
-        {&kDistortion, 0, -8, 0.46f}, {&kDistortion, 0, -6, 0.5f}, {&kDistortion, 0, 6, 0.5f},
-        {&kDistortion, 0, 8, 0.54f},  {&kDistortion, 1, -6, 0.5f}, {&kDistortion, 1, 6, 0.5f},
+        {&kDistortion, 0, -8, 0.46f}, {&kDistortion, 0, -6, 0.5f},  {&kDistortion, 0, 6, 0.5f},
+        {&kDistortion, 0, 8, 0.54f},  {&kDistortion, 1, -6, 0.5f},  {&kDistortion, 1, 6, 0.5f},
         {&kDistortion, 1, 8, 0.54f},  {&kDistortion, 1, -8, 0.46f}, {&kDistortion, 2, 4, 0.52f},
         {&kDistortion, 2, 6, 0.53f},  {&kChorus, 0, 6, 0.53f},      {&kChorus, 1, -6, 0.47f},
         {&kChorus, 2, 4, 0.52f},      {&kChorus, 2, 0, 0.5f},
@@ -86,8 +89,7 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
     EXPECT_EQ(fx->dispatch(effSetEditKnobMode, 0, kLinearMode), 1);
     for (const Case& c : cases)
     {
-        if (c.kind != &kind())
-            continue;
+        if (c.kind != &kind()) continue;
         SCOPED_TRACE(::testing::Message() << "knob " << c.knob << " moved " << c.pixels);
         fx->setParameter(c.knob, 0.8f);
         window->idle();
@@ -103,13 +105,11 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
 
         hostSide().clearCalls();
         window->press();
-        if (c.pixels)
-            window->moveTo(centre.x + c.pixels, centre.y);
+        if (c.pixels) window->moveTo(centre.x + c.pixels, centre.y);
         window->release();
         window->moveTo(centre.x, centre.y);
         std::vector<EditCall> expected{{audioMasterBeginEdit, c.knob, 0.0f}};
-        if (c.pixels)
-            expected.push_back({audioMasterAutomate, c.knob, c.sent});
+        if (c.pixels) expected.push_back({audioMasterAutomate, c.knob, c.sent});
         expected.push_back({audioMasterEndEdit, c.knob, 0.0f});
         EXPECT_EQ(editCalls(), expected);
         EXPECT_EQ(fx->getParameter(c.knob), c.sent);
@@ -197,7 +197,8 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
     const int listTop = selector.top + selector.frameHeight;
     const int hovered = 7;
     window->moveTo(selector.left + 20, listTop + hovered * COptionMenuList::kEntryHeight + 3);
-    const host::Picture withList = window->captureScreen(0, 0, window->width(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
+    const host::Picture withList =
+        window->captureScreen(0, 0, window->width(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
     EXPECT_TRUE(withList.savePng(prefix + "_session_list.png"));
     const int right = selector.left + art.width(selector) - 2;
     EXPECT_EQ(withList.at(right, listTop + 2 * COptionMenuList::kEntryHeight + 1), 0xfff3f4f8u);
@@ -230,15 +231,16 @@ TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
         window->moveTo(at.x, at.y);
         hostSide().clearCalls();
         window->press();
-        EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f}, {audioMasterAutomate, 3, mode}}));
+        EXPECT_EQ(editCalls(),
+                  (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f}, {audioMasterAutomate, 3, mode}}));
         for (const bool released : {false, true})
         {
             const host::Picture screen = window->capture();
             for (int other = 0; other < 4; ++other)
-                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, other)), other == button ? 1 : 0)
+                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, other)),
+                          other == button ? 1 : 0)
                     << (released ? "released, " : "held, ") << "button " << other;
-            if (!released)
-                window->release();
+            if (!released) window->release();
         }
         EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f},
                                                       {audioMasterAutomate, 3, mode},

@@ -62,8 +62,9 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
     window.click(plugin.selectorLeft + 40, plugin.selectorTop + plugin.selectorHeight / 2);
     const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
     window.moveTo(plugin.selectorLeft + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
-    written = window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) &&
-              written;
+    written =
+        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) &&
+        written;
     window.click(window.width() - 4, 4); // closes the list without a choice
     window.close();
     return written;
@@ -95,7 +96,6 @@ int main(int argc, char** argv)
                         244,
                         16};
     const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
-    if (ok)
-        std::printf("screenshots written to %s\n", folder.c_str());
+    if (ok) std::printf("screenshots written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }
