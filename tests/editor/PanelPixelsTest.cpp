@@ -55,10 +55,12 @@ TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
         EXPECT_EQ(frame, displayFrame(reading)) << "reading " << reading;
         seen.push_back(frame);
     }
-    // Every frame of the strip is looked at, so a meter showing one of its last two frames, which
-    // it must never use, would not match.
+    // The shown frame is searched among all frames of the strip, the meter's two unused ones too.
     EXPECT_EQ(art.frameCount(display), &kind() == &kDistortion ? 12 : 10);
-    if (&kind() == &kDistortion) EXPECT_GT(seen.back(), seen.front()) << "the readings should differ";
+    if (&kind() == &kDistortion)
+    {
+        EXPECT_GT(seen.back(), seen.front()) << "the readings should differ";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelPixels, kBothPlugins, testing_support::kindName);
