@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
+.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
 
 all: build
 
@@ -55,6 +55,11 @@ bench-instructions: build
 		"clean:0" "guit: british hi-gain:3"
 	bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so \
 		"mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
+
+# Pictures of both editors for the README, taken on a private X server.
+screenshots: build
+	mkdir -p docs/screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
 
 install: build
 	mkdir -p $(VST_DIR)
