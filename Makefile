@@ -48,9 +48,12 @@ fuzz: test-fuzz
 bench: build
 	build/bench/plugin_bench
 
+DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
+	"fx: vocal industries:9"
 bench-instructions: build
-	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
-		"clean:0" "guit: british hi-gain:3"
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(DISTORTION_CASES)
+	for peer in calf_saturator calf_saturator_filters; do \
+		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
 
 install: build
 	mkdir -p $(VST_DIR)
