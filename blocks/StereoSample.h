@@ -38,7 +38,11 @@ inline StereoSample operator*(StereoSample a, StereoSample b) { return StereoSam
 inline StereoSample operator/(StereoSample a, StereoSample b) { return StereoSample(_mm_div_pd(a.v, b.v)); }
 inline StereoSample operator-(StereoSample a) { return StereoSample(_mm_xor_pd(a.v, _mm_set1_pd(-0.0))); }
 
-inline StereoSample abs(StereoSample a) { return StereoSample(_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)); }
+// The sign bits cleared with an and, whose operands commute: no copy of the mask is needed.
+inline StereoSample abs(StereoSample a)
+{
+    return StereoSample(_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff))));
+}
 
 // The value as a float holds it, back in double: where the plain blocks store in single
 // precision.
@@ -54,7 +58,8 @@ inline __m128d greaterEqual(StereoSample a, StereoSample b) { return _mm_cmpge_p
 // signals that cross a knee cost no mispredicted branches.
 inline StereoSample select(__m128d mask, StereoSample whenTrue, StereoSample whenFalse)
 {
-    return StereoSample(_mm_or_pd(_mm_and_pd(mask, whenTrue.v), _mm_andnot_pd(mask, whenFalse.v)));
+    // whenFalse ^ ((whenTrue ^ whenFalse) & mask): bit-exact, and the mask survives.
+    return StereoSample(_mm_xor_pd(whenFalse.v, _mm_and_pd(_mm_xor_pd(whenTrue.v, whenFalse.v), mask)));
 }
 
 // clamp and clampSymmetric of Clamp.h, lane by lane.
