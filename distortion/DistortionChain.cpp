@@ -111,17 +111,21 @@ void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offs
     StereoEnvelopeFollower follower(driveFollower[0], driveFollower[1]);
     const StereoSoftClipper clipper(driveClipper[0], driveClipper[1]);
     StereoStateVariableFilter highPass(postHighPass[0], postHighPass[1]);
-    Leveler::Run levelling(leveler);
     for (int j = 0; j < n; ++j)
     {
         const StereoSample w = wetBuffer[j];
         // With saturation 0 and output gain 1 the follower's output is its state.
         follower.tick(w + tiny, 0.999f);
         const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
-        wetBuffer[j] = levelling.tick(highPass.tick(y * k + o), o);
+        wetBuffer[j] = highPass.tick(y * k + o);
     }
     follower.store(driveFollower[0], driveFollower[1]);
     highPass.store(postHighPass[0], postHighPass[1]);
+    // The leveler's side chain is one long recurrence; in a loop of its own it does not hold
+    // up the stages above.
+    Leveler::Run levelling(leveler);
+    for (int j = 0; j < n; ++j)
+        wetBuffer[j] = levelling.tick(wetBuffer[j], o);
     levelling.store(leveler);
 }
 
