@@ -14,6 +14,8 @@ setup:
 build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default --target demo
+	@echo "Demo of every factory program: $(CURDIR)/build/demo/index.html"
 
 test: build test-default test-asan test-tsan test-fuzz
 
@@ -37,8 +39,8 @@ test-fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus && cp tests/fuzz/corpus/* build/fuzz/corpus/
-	$(FUZZER) -runs=0 tests/fuzz/corpus
-	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -runs=0 tests/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
 
 # Longer local runs grow the committed corpus: make fuzz FUZZ_SECONDS=3600
 fuzz: test-fuzz
@@ -50,9 +52,11 @@ bench: build
 
 DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
 	"fx: vocal industries:9"
+CHORUS_CASES := "mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
 bench-instructions: build
 	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(DISTORTION_CASES)
-	for peer in calf_saturator calf_saturator_filters; do \
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(CHORUS_CASES)
+	for peer in calf_saturator calf_saturator_filters calf_multichorus zyn_chorus; do \
 		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
 
 install: build

@@ -40,8 +40,9 @@ struct StateVariableFilter
         return selected();
     }
 
-    // Undamped form used as a smoother: no q, no cubic term, a constant push off zero.
-    float tickSimple(float x)
+    // Undamped form used as a smoother: no q, no cubic term, a constant push off zero. The
+    // input is taken in double like tick's.
+    float tickSimple(double x)
     {
         low = static_cast<float>(low + static_cast<double>(f) * band);
         high = static_cast<float>(x - static_cast<double>(low) - static_cast<double>(band));

@@ -1,15 +1,6 @@
 #pragma once
 
+#include "ChorusParameters.h"
 #include "EffectDescription.h"
-
-enum ChorusParameter
-{
-    kSpeed = 0,
-    kDepth,
-    kMix,
-    kMode,
-    kChorusOnOff,
-    kNumChorusParameters
-};
 
 extern const EffectDescription kChorusDescription;

@@ -1,0 +1,71 @@
+// The chorus's signal chain: parameter smoothing and mapping, input conditioning, up to four
+// modulated delay voices, dry/wet mixing with panning, output conditioning and bypass.
+// It knows nothing of the host: the effect hands it targets, rates and the mode.
+#pragma once
+
+#include "Biquad.h"
+#include "ChorusLfo.h"
+#include "ChorusParameters.h"
+#include "ChorusVoice.h"
+#include "Denormal.h"
+#include "SoftClipper.h"
+#include "StateVariableFilter.h"
+
+class ChorusChain
+{
+public:
+    static constexpr int kBlockSize = 64;
+    static constexpr int kNumVoices = 4;
+    // The highest rate resume accepts; the delay lines are taken for it once.
+    static constexpr float kLargestRate = 192000.0f;
+
+    struct Glide
+    {
+        bool anyMoved = false;
+        bool speedOrDepthMoved = false;
+    };
+
+    ChorusChain();
+
+    // --- mapping (ChorusMapping.cpp) ---
+    // One glide step of every smoothed value toward its target.
+    Glide smoothParameters(const float* targets);
+    void copyTargets(const float* targets);
+    // LFO rates, depth mapping and smoother tuning; `sampleRate` already within the LFO window.
+    void updateLfo(float sampleRate, float speedTarget);
+    // Wet level, voice count, both shelves of each channel and the feedback gains.
+    void updateMode(float sampleRate, int mode);
+
+    // --- chain (ChorusChain.cpp) ---
+    // The sample-rate dependent part of resume: base delays, line sizes, delay smoothers,
+    // input high-passes, input shelf saturation and the feedback low-passes of voices 0 and 1.
+    void setSampleRate(float sampleRate);
+    // Restarts every voice and LFO; clears the feedback gains.
+    void reset();
+    // One block of at most kBlockSize frames; `on` false outputs the input (plus the offset)
+    // while everything keeps running.
+    void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+
+    // Voice 0's triangle phase, the modulation reading.
+    float modulationPhase() const { return lfos[0].phase; }
+
+private:
+    static float baseDelayFor(float sampleRate, int voice);
+    static int lineCapacity(int voice);
+    template <int kVoices>
+    void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+
+    float smoothed[kNumChorusParameters] = {};
+    int voiceCount = 1;
+    float wetLevel = 0.4f;
+    float baseDelay[kNumVoices] = {};
+
+    StateVariableFilter inputHighPass[2];
+    Biquad inputShelf[2];
+    Biquad outputShelf[2];
+    SoftClipper voiceClipper[kNumVoices];
+    SoftClipper outputClipper[2];
+    ChorusVoice voices[kNumVoices];
+    ChorusLfo lfos[kNumVoices];
+    DenormalOffset offset;
+};

@@ -1,0 +1,99 @@
+// What the chorus's parameters mean to the chain: the glide of the smoothed values, the LFO
+// set-up and the mode set-up.
+#include "ChorusChain.h"
+
+#include "Clamp.h"
+
+#include <cmath>
+
+namespace
+{
+struct ModeSettings
+{
+    int voices;
+    double inputShelfHz;
+    double inputShelfDb;
+    double outputShelfHz;
+    double outputShelfDbPerMix; // times the smoothed Mix
+};
+
+const ModeSettings kModes[4] = {
+    // voices  input shelf Hz  dB     output shelf Hz  dB per Mix
+    {1,        100.0,          -3.0,  85.0,            7.5},
+    {1,        430.0,          -16.0, 320.0,           4.5},
+    {2,        100.0,          -4.5,  80.0,            7.5},
+    {4,        430.0,          -14.0, 280.0,           5.0},
+};
+
+const double kLfoRateFactors[ChorusChain::kNumVoices] = {1.0, 1.17, 0.85, 1.1};
+constexpr double kShelfQ = static_cast<double>(0.8f);
+constexpr float kFeedbackGain = 0.15f;
+
+void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
+{
+    shelf.kind = Biquad::kLowShelf;
+    shelf.sampleRate = rate;
+    shelf.frequency = clamp(frequency, 1.0, 0.49 * rate);
+    shelf.gainDb = gainDb;
+    shelf.bandwidth = kShelfQ;
+    shelf.design();
+}
+} // namespace
+
+ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
+{
+    Glide glide;
+    for (int i = 0; i < kNumChorusParameters; ++i)
+    {
+        const double gap = static_cast<double>(targets[i]) - smoothed[i];
+        if (std::fabs(gap) > 0.001)
+        {
+            smoothed[i] = static_cast<float>(smoothed[i] + gap / 110.0);
+            glide.anyMoved = true;
+            if (i == kSpeed || i == kDepth)
+                glide.speedOrDepthMoved = true;
+        }
+    }
+    return glide;
+}
+
+void ChorusChain::copyTargets(const float* targets)
+{
+    for (int i = 0; i < kNumChorusParameters; ++i)
+        smoothed[i] = targets[i];
+}
+
+void ChorusChain::updateLfo(float sampleRate, float speedTarget)
+{
+    const double s = clamp(static_cast<double>(speedTarget), 0.1, 0.9);
+    const double rate = 0.5 + 14.5 * s * s;
+    const double blockRate = sampleRate * 0.015625; // one LFO step per 64 frames
+    const double depth = smoothed[kDepth];
+    const float smootherF = static_cast<float>(2.0 * std::sin(static_cast<double>(4.712389f) / blockRate));
+    for (int k = 0; k < kNumVoices; ++k)
+    {
+        ChorusLfo& lfo = lfos[k];
+        const float increment = static_cast<float>(rate * kLfoRateFactors[k] / blockRate);
+        lfo.increment = increment < kTiny ? kTiny : increment;
+        lfo.scale = static_cast<float>(depth);
+        lfo.offset = static_cast<float>(1.0 - depth);
+        lfo.smoother.f = smootherF;
+    }
+}
+
+void ChorusChain::updateMode(float sampleRate, int mode)
+{
+    const double mix = smoothed[kMix];
+    wetLevel = static_cast<float>(mix * 0.35);
+    const ModeSettings& settings = kModes[mode - 1];
+    voiceCount = settings.voices;
+    const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
+    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
+    for (int c = 0; c < 2; ++c)
+    {
+        designShelf(inputShelf[c], rate, settings.inputShelfHz, settings.inputShelfDb);
+        designShelf(outputShelf[c], rate, settings.outputShelfHz, outputGainDb);
+    }
+    for (ChorusVoice& voice : voices)
+        voice.state.feedbackGain = kFeedbackGain;
+}

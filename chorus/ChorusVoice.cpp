@@ -1,0 +1,56 @@
+#include "ChorusVoice.h"
+
+#include <cmath>
+
+#include <sanitizer/asan_interface.h>
+
+ChorusVoice::ChorusVoice(int capacity) : storage(new float[static_cast<std::size_t>(capacity)]()), capacity(capacity)
+{
+    state.line = storage.get();
+    state.highestIndex = capacity - 1;
+}
+
+void ChorusVoice::setSize(float baseDelay, float sampleRate)
+{
+    const int size = sizeFor(baseDelay);
+    // The owner never asks for more than the storage taken at construction.
+    state.highestIndex = size < capacity ? size : capacity - 1;
+    // Under AddressSanitizer the unused tail of the storage counts as outside the line.
+    ASAN_UNPOISON_MEMORY_REGION(storage.get(), sizeof(float) * static_cast<std::size_t>(capacity));
+    ASAN_POISON_MEMORY_REGION(storage.get() + state.highestIndex + 1,
+                              sizeof(float) * static_cast<std::size_t>(capacity - state.highestIndex - 1));
+    reset();
+    state.delaySmoother.f = static_cast<float>(2.0 * std::sin(static_cast<double>(62.831856f) / sampleRate));
+    state.delaySmoother.setMode(StateVariableFilter::kLow);
+}
+
+void ChorusVoice::designFeedbackFilter(float sampleRate)
+{
+    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
+    Biquad& filter = state.feedbackFilter;
+    filter.kind = Biquad::kResonantLowPass;
+    filter.sampleRate = rate;
+    filter.frequency = clamp(9000.0, 1.0, 0.49 * rate);
+    filter.bandwidth = static_cast<double>(0.4f);
+    filter.design();
+}
+
+void ChorusVoice::reset()
+{
+    state.writeIndex = 0;
+    state.tap = 0.0f;
+    state.feedbackGain = 0.0f;
+    state.readPosition = 0.0f;
+    state.delayTarget = 0.0f;
+    state.smoothedDelay = 0.0f;
+    for (int i = 0; i <= state.highestIndex; ++i)
+        state.line[i] = 0.0f;
+}
+
+float VoiceState::foldReadPosition(float position, double positions)
+{
+    position = static_cast<float>(position - positions * std::floor(position / positions));
+    if (!(position >= 0.0f && position < positions))
+        position = 0.0f;
+    return position;
+}

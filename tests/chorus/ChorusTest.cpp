@@ -1,0 +1,431 @@
+// The chorus as a host sees it: modes, LFO, voices, mixing, bypass, block cutting, rates.
+#include "PluginFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+constexpr int kModulationReading = 9;
+constexpr float kTinyOffset = static_cast<float>(1e-10);
+
+enum
+{
+    kSpeed,
+    kDepth,
+    kMix,
+    kMode,
+    kOnOff
+};
+
+host::StereoBuffer noise(std::size_t frames, float level, unsigned seed = 1)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> sample(-level, level);
+    host::StereoBuffer buffer(frames);
+    for (auto& channel : buffer.channel)
+        for (float& s : channel)
+            s = sample(generator);
+    return buffer;
+}
+
+host::StereoBuffer renderThrough(Instance& fx, const host::StereoBuffer& input, int hostBlock)
+{
+    host::StereoBuffer output(input.frames());
+    host::render(*fx.plugin, input, output, hostBlock);
+    return output;
+}
+
+// One call of `frames` frames of silence.
+void processSilence(Instance& fx, int frames)
+{
+    host::StereoBuffer in(static_cast<std::size_t>(frames)), out(static_cast<std::size_t>(frames));
+    host::render(*fx.plugin, in, out, frames);
+}
+
+bool allFiniteWithin(const host::StereoBuffer& buffer, float limit)
+{
+    for (const auto& channel : buffer.channel)
+        for (float s : channel)
+            if (!std::isfinite(s) || std::fabs(s) > limit)
+                return false;
+    return true;
+}
+} // namespace
+
+TEST(ChorusMode, QuantisesTheTargetAndShowsTheModeNumber)
+{
+    struct Case
+    {
+        float value;
+        float target;
+        const char* display;
+    };
+    const Case cases[] = {{-0.2f, 0.0f, "1"},  {0.0f, 0.0f, "1"},    {0.329f, 0.0f, "1"},
+                          {0.33f, 0.33f, "2"}, {0.5f, 0.33f, "2"},   {0.66f, 0.66f, "3"},
+                          {0.99f, 0.66f, "3"}, {1.0f, 1.0f, "4"},    {7.0f, 1.0f, "4"}};
+    Instance fx(kChorus);
+    for (const Case& c : cases)
+    {
+        fx->setParameter(kMode, c.value);
+        EXPECT_EQ(fx->getParameter(kMode), c.target) << c.value;
+        EXPECT_EQ(fx->parameterDisplay(kMode), c.display) << c.value;
+    }
+}
+
+// Through the modulation reading, voice 0's triangle climbs by one increment per block, holds
+// for one block at each turn and comes back down.
+TEST(ChorusLfo, PhaseIsATriangleWithOneFrozenBlockAtEachTurn)
+{
+    Instance fx(kChorus);
+    EXPECT_EQ(fx->getParameter(kModulationReading), 0.0f);
+
+    std::vector<float> phases;
+    for (int block = 0; block < 1000; ++block)
+    {
+        processSilence(fx, 64);
+        phases.push_back(fx->getParameter(kModulationReading));
+    }
+    // Speed 0.407 of the first program: 0.5 + 14.5 s^2 Hz at 44100 / 64 blocks per second.
+    const double expected = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
+    EXPECT_NEAR(phases[0], expected, 1e-6);
+
+    int turns = 0;
+    bool rising = true;
+    float previous = 0.0f;
+    for (std::size_t n = 0; n < phases.size(); ++n)
+    {
+        const float phase = phases[n];
+        if (phase == previous)
+        {
+            // A turn: only at or beyond an end, and followed by a step the other way.
+            EXPECT_TRUE(rising ? phase >= 1.0f : phase <= 0.0f) << n;
+            rising = !rising;
+            ++turns;
+        }
+        else
+        {
+            EXPECT_NEAR(phase - previous, rising ? expected : -expected, 1e-6) << n;
+            EXPECT_TRUE(phase > -expected && phase < 1.0 + expected) << n;
+        }
+        previous = phase;
+    }
+    EXPECT_GE(turns, 3);
+}
+
+TEST(ChorusLfo, SpeedSetsTheRateWithinItsClampedRange)
+{
+    struct Case
+    {
+        float speed;
+        double rateHz;
+    };
+    const Case cases[] = {{0.0f, 0.645}, {0.05f, 0.645}, {0.1f, 0.645}, {0.5f, 4.125}, {0.9f, 12.245}, {0.95f, 12.245}};
+    for (const Case& c : cases)
+    {
+        Instance fx(kChorus);
+        fx->setParameter(kSpeed, c.speed);
+        processSilence(fx, 64);
+        EXPECT_NEAR(fx->getParameter(kModulationReading), c.rateHz / (44100.0 / 64.0), 1e-6) << c.speed;
+    }
+}
+
+// The LFO steps once per block of at most 64 frames, so its rate follows the host's call size.
+TEST(ChorusBlocks, HundredFrameCallIsTwoBlocksOfSixtyFourAndThirtySix)
+{
+    const host::StereoBuffer input = noise(100 * 40, 0.5f);
+    Instance whole(kChorus);
+    const host::StereoBuffer wholeOut = renderThrough(whole, input, 100);
+
+    Instance split(kChorus);
+    host::StereoBuffer splitOut(input.frames());
+    for (std::size_t start = 0; start < input.frames(); start += 100)
+        for (int part : {64, 36})
+        {
+            const std::size_t at = start + (part == 64 ? 0 : 64);
+            float* in[2] = {const_cast<float*>(input.channel[0].data()) + at,
+                            const_cast<float*>(input.channel[1].data()) + at};
+            float* out[2] = {splitOut.channel[0].data() + at, splitOut.channel[1].data() + at};
+            split->processReplacing(in, out, part);
+        }
+    EXPECT_EQ(wholeOut.channel[0], splitOut.channel[0]);
+    EXPECT_EQ(wholeOut.channel[1], splitOut.channel[1]);
+
+    Instance sixtyFour(kChorus);
+    renderThrough(sixtyFour, noise(64 * 40, 0.5f), 64);
+    const float increment = (0.5f + 14.5f * 0.407f * 0.407f) / (44100.0f / 64.0f);
+    EXPECT_NEAR(whole->getParameter(kModulationReading), 80 * increment, 1e-5);
+    EXPECT_NEAR(sixtyFour->getParameter(kModulationReading), 40 * increment, 1e-5);
+}
+
+TEST(ChorusBlocks, FrameCountsOfZeroOrLessChangeNothing)
+{
+    const host::StereoBuffer input = noise(64 * 20, 0.5f);
+    Instance reference(kChorus);
+    const host::StereoBuffer expected = renderThrough(reference, input, 64);
+
+    Instance fx(kChorus);
+    host::StereoBuffer out(input.frames(), 7.0f);
+    for (std::size_t start = 0; start < input.frames(); start += 64)
+    {
+        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
+                        const_cast<float*>(input.channel[1].data()) + start};
+        float* o[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
+        for (VstInt32 frames : {0, -1, -64})
+        {
+            fx->processReplacing(in, o, frames);
+            fx->process(in, o, frames);
+            EXPECT_EQ(o[0][0], 7.0f);
+        }
+        fx->processReplacing(in, o, 64);
+    }
+    EXPECT_EQ(out.channel[0], expected.channel[0]);
+    EXPECT_EQ(out.channel[1], expected.channel[1]);
+    EXPECT_EQ(fx->getParameter(kModulationReading), reference->getParameter(kModulationReading));
+}
+
+namespace
+{
+// An instance at rest with Depth 0 (every voice at its base delay) that has just been given a
+// unit impulse on both inputs; returns what follows it.
+host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
+{
+    Instance fx(kChorus);
+    fx->setParameter(kDepth, 0.0f);
+    fx->setParameter(kMix, 1.0f);
+    fx->setParameter(kMode, modeValue);
+    fx->resume();
+    // Let the LFO and delay smoothers settle on the base delays.
+    renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+    host::StereoBuffer input(frames);
+    input.channel[0][0] = input.channel[1][0] = 0.5f;
+    return renderThrough(fx, input, 64);
+}
+
+// How sharply the response jumps at frame n: the filters around the voices only add smooth
+// tails, an echo of the impulse is a spike.
+double spike(const std::vector<float>& x, std::size_t n) { return std::fabs(x[n] - 0.5 * (x[n - 1] + x[n + 1])); }
+} // namespace
+
+// At 44100 Hz the base delays are 926.1, 1102.5, 661.5 and 1278.9 samples, each held at its
+// line's size - 1: echoes at 926 (voice 0), 1102 (1), 661 (2) and 1278 (3).
+TEST(ChorusVoices, EchoesComeFromTheModesVoicesOnTheirSides)
+{
+    struct Case
+    {
+        float mode;
+        std::vector<std::size_t> left, right;
+    };
+    const Case cases[] = {{0.0f, {926}, {926}},
+                          {0.33f, {926}, {926}},
+                          {0.66f, {926}, {1102}},
+                          {1.0f, {926, 661}, {1102, 1278}}};
+    const std::size_t candidates[] = {661, 926, 1102, 1278};
+    for (const Case& c : cases)
+    {
+        const host::StereoBuffer response = impulseResponse(c.mode, 1500);
+        for (int side = 0; side < 2; ++side)
+        {
+            const std::vector<std::size_t>& expected = side == 0 ? c.left : c.right;
+            for (std::size_t delay : candidates)
+            {
+                const bool heard = std::find(expected.begin(), expected.end(), delay) != expected.end();
+                const double height = spike(response.channel[side], delay);
+                if (heard)
+                    EXPECT_GT(height, 0.1) << "mode " << c.mode << " side " << side << " delay " << delay;
+                else
+                    EXPECT_LT(height, 1e-6) << "mode " << c.mode << " side " << side << " delay " << delay;
+            }
+        }
+        // One voice feeds both sides alike; two or four voices make the sides differ.
+        if (c.mode < 0.66f)
+            EXPECT_EQ(response.channel[0], response.channel[1]) << c.mode;
+        else
+            EXPECT_NE(response.channel[0], response.channel[1]) << c.mode;
+    }
+}
+
+// Voices 0 and 1 recirculate through their low-pass (a second echo one delay plus one sample
+// later); voices 2 and 3 have no designed feedback filter, so theirs stays silent.
+TEST(ChorusVoices, OnlyTheFirstTwoVoicesRecirculate)
+{
+    const host::StereoBuffer response = impulseResponse(1.0f, 2700);
+    EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
+    EXPECT_GT(spike(response.channel[1], 2 * 1102 + 1), 1e-3);
+    for (std::size_t n = 2 * 661 - 2; n <= 2 * 661 + 3; ++n)
+        EXPECT_LT(spike(response.channel[0], n), 1e-6) << n;
+    for (std::size_t n = 2 * 1278 - 2; n <= 2 * 1278 + 3; ++n)
+        EXPECT_LT(spike(response.channel[1], n), 1e-6) << n;
+}
+
+// Leaving mode 4 freezes voices 1 to 3 with their line and LFO; coming back resumes them where
+// they were, so voice 3's echo arrives late by exactly the frozen time.
+TEST(ChorusVoices, FrozenVoicesResumeWhereTheyStopped)
+{
+    Instance fx(kChorus);
+    fx->setParameter(kDepth, 0.0f);
+    fx->setParameter(kMix, 1.0f);
+    fx->setParameter(kMode, 1.0f);
+    fx->resume();
+    renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+
+    const std::size_t beforeFreeze = 64 * 18; // voice 1's echo (1102) is out, voice 3's (1278) not yet
+    const std::size_t frozen = 64 * 50;
+    host::StereoBuffer impulse(beforeFreeze);
+    impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
+    const host::StereoBuffer first = renderThrough(fx, impulse, 64);
+    fx->setParameter(kMode, 0.0f);
+    const host::StereoBuffer during = renderThrough(fx, host::StereoBuffer(frozen), 64);
+    fx->setParameter(kMode, 1.0f);
+    const host::StereoBuffer after = renderThrough(fx, host::StereoBuffer(1000), 64);
+
+    EXPECT_GT(spike(first.channel[1], 1102), 0.1);
+    EXPECT_LT(spike(during.channel[1], 1278 - beforeFreeze), 1e-6);
+    EXPECT_GT(spike(after.channel[1], 1278 - beforeFreeze), 0.1);
+}
+
+// A suspend clears the feedback gains after applying any parameter change made before it;
+// without a resume only a gliding parameter (whose mode set-up restores them) brings the
+// recirculation back.
+TEST(ChorusVoices, SuspendWithoutResumeSilencesFeedbackUntilAGlide)
+{
+    struct Case
+    {
+        float mixBeforeSuspend;
+        bool recirculates;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.9f, true}})
+    {
+        Instance fx(kChorus);
+        fx->setParameter(kDepth, 0.0f);
+        fx->setParameter(kMix, 1.0f);
+        fx->resume();
+        renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+        fx->setParameter(kMix, c.mixBeforeSuspend);
+        fx->suspend();
+        host::StereoBuffer impulse(2000);
+        impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
+        const host::StereoBuffer response = renderThrough(fx, impulse, 64);
+        EXPECT_GT(spike(response.channel[0], 926), 0.1) << c.mixBeforeSuspend;
+        if (c.recirculates)
+            EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
+        else
+            EXPECT_LT(spike(response.channel[0], 2 * 926 + 1), 1e-6);
+    }
+}
+
+// With the smoothed Mix at 0 the shelves are flat and the wet path silent: the output is the
+// output clipper applied to 0.975 x the input.
+TEST(ChorusMix, ZeroMixIsTheScaledAndClippedDryPath)
+{
+    struct Case
+    {
+        float in;
+        float out;
+    };
+    const Case cases[] = {{1.0f, 0.918182f},  {-1.0f, -0.848468f}, {0.5f, 0.4875f},  {-0.5f, -0.4875f},
+                          {0.87f, 0.84825f},  {-0.72f, -0.702f},   {0.0f, 0.0f},     {3.0f, 0.989888f}};
+    Instance fx(kChorus);
+    fx->setParameter(kMix, 0.0f);
+    fx->resume();
+    host::StereoBuffer input(64 * std::size(cases));
+    for (std::size_t n = 0; n < input.frames(); ++n)
+        input.channel[0][n] = input.channel[1][n] = cases[n / 64].in;
+    const host::StereoBuffer output = renderThrough(fx, input, 64);
+    for (std::size_t n = 0; n < input.frames(); ++n)
+        for (int c = 0; c < 2; ++c)
+            ASSERT_NEAR(output.channel[c][n], cases[n / 64].out, 2e-6) << cases[n / 64].in;
+}
+
+TEST(ChorusBypass, OutputsTheInputPlusTheAlternatingOffset)
+{
+    host::StereoBuffer input = noise(64 * 8, 0.9f);
+    std::fill(input.channel[1].begin(), input.channel[1].begin() + 128, 0.0f); // the offset alone
+    Instance fx(kChorus);
+    fx->setParameter(kOnOff, 0.0f);
+    host::StereoBuffer replaced(input.frames());
+    host::render(*fx.plugin, input, replaced, 64, true);
+    host::StereoBuffer added(input.frames(), 0.25f);
+    host::render(*fx.plugin, input, added, 64, false);
+    for (std::size_t n = 0; n < input.frames(); ++n)
+        for (int c = 0; c < 2; ++c)
+        {
+            const double offset = (n / 64) % 2 == 0 ? kTinyOffset : -kTinyOffset; // 8 blocks per pass
+            const float expected = static_cast<float>(input.channel[c][n] + offset);
+            ASSERT_EQ(replaced.channel[c][n], expected) << n;
+            ASSERT_EQ(added.channel[c][n], 0.25f + expected) << n;
+        }
+}
+
+// Bypass only chooses what is output: filters, voices and LFOs keep running, so switching on
+// again continues exactly as if the effect had never been bypassed.
+TEST(ChorusBypass, KeepsTheChainRunning)
+{
+    const host::StereoBuffer input = noise(44100, 0.5f);
+    Instance always(kChorus);
+    Instance bypassed(kChorus);
+    bypassed->setParameter(kOnOff, 0.0f);
+    const std::size_t half = 64 * 300;
+    host::StereoBuffer a(input.frames()), b(input.frames());
+    for (std::size_t start = 0; start < input.frames(); start += 64)
+    {
+        if (start == half)
+            bypassed->setParameter(kOnOff, 1.0f);
+        const VstInt32 n = static_cast<VstInt32>(std::min<std::size_t>(64, input.frames() - start));
+        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
+                        const_cast<float*>(input.channel[1].data()) + start};
+        float* outA[2] = {a.channel[0].data() + start, a.channel[1].data() + start};
+        float* outB[2] = {b.channel[0].data() + start, b.channel[1].data() + start};
+        always->processReplacing(in, outA, n);
+        bypassed->processReplacing(in, outB, n);
+    }
+    for (int c = 0; c < 2; ++c)
+        EXPECT_TRUE(std::equal(a.channel[c].begin() + half, a.channel[c].end(), b.channel[c].begin() + half)) << c;
+    EXPECT_EQ(always->getParameter(kModulationReading), bypassed->getParameter(kModulationReading));
+}
+
+// Every resume re-sizes the delay lines for its rate; a lower rate after a higher one leaves
+// the delay smoothers far beyond the new line, which must still never be read outside.
+TEST(ChorusRates, ResumesAtChangingRatesStayFiniteAndBounded)
+{
+    Instance fx(kChorus);
+    fx->setProgram(9); // four voices, deep modulation
+    for (float rate : {192000.0f, 22050.0f, 96000.0f, 44100.0f})
+    {
+        fx->setSampleRate(rate);
+        fx->resume();
+        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(static_cast<std::size_t>(rate), 1.0f), 512), 1.0f))
+            << rate;
+    }
+}
+
+// Large host blocks let the delay smoothers overshoot the line (they start from 0 after every
+// reset); the read position is folded back into it.
+TEST(ChorusRates, FactoryProgramsInLargeHostBlocksStayFiniteAndBounded)
+{
+    for (VstInt32 program = 0; program < 10; ++program)
+    {
+        Instance fx(kChorus);
+        fx->setProgram(program);
+        fx->resume();
+        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100 * 3, 1.0f, 7), 512), 1.0f)) << program;
+    }
+}
+
+TEST(ChorusRates, RatesOutsideTheWindowFallBackTo44100)
+{
+    for (float rate : {0.0f, 19999.0f, 250000.0f, NAN, INFINITY, -INFINITY})
+    {
+        Instance fx(kChorus);
+        fx->setSampleRate(rate);
+        fx->resume();
+        processSilence(fx, 64);
+        EXPECT_NEAR(fx->getParameter(kModulationReading), (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0), 1e-6)
+            << rate;
+        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100, 1.0f), 256), 1.0f)) << rate;
+    }
+}
