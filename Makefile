@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
+.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline install uninstall clean
 
 all: build
 
@@ -58,6 +58,11 @@ bench-instructions: build
 	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(CHORUS_CASES)
 	for peer in calf_saturator calf_saturator_filters calf_multichorus zyn_chorus; do \
 		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
+
+# After a deliberate change of cost: record the figures the instruction_counts test holds to.
+bench-baseline: build
+	bench/check-instructions.sh build/bench/plugin_frames build/plugins/distortion.so build/plugins/chorus.so \
+		bench/baseline-instructions.txt --write
 
 install: build
 	mkdir -p $(VST_DIR)
