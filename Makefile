@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
 
-.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions install uninstall clean
+.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline install uninstall clean
 
 all: build
 
@@ -50,11 +50,19 @@ fuzz: test-fuzz
 bench: build
 	build/bench/plugin_bench
 
+DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
+	"fx: vocal industries:9"
+CHORUS_CASES := "mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
 bench-instructions: build
-	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
-		"clean:0" "guit: british hi-gain:3"
-	bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so \
-		"mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(DISTORTION_CASES)
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(CHORUS_CASES)
+	for peer in calf_saturator calf_saturator_filters calf_multichorus zyn_chorus; do \
+		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
+
+# After a deliberate change of cost: record the figures the instruction_counts test holds to.
+bench-baseline: build
+	bench/check-instructions.sh build/bench/plugin_frames build/plugins/distortion.so build/plugins/chorus.so \
+		bench/baseline-instructions.txt --write
 
 # Pictures of both editors for the README, taken on a private X server.
 screenshots: build
