@@ -6,7 +6,7 @@ PLUGINS := distortion chorus
 # The Windows tests run in a Wine prefix of the build's own.
 WINEPREFIX := $(CURDIR)/build/wineprefix
 
-.PHONY: all setup build test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions wine-prefix install uninstall clean
+.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall clean
 
 all: build
 
@@ -49,8 +49,8 @@ test-fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus && cp tests/fuzz/corpus/* build/fuzz/corpus/
-	$(FUZZER) -runs=0 tests/fuzz/corpus
-	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -runs=0 tests/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
 
 # Longer local runs grow the committed corpus: make fuzz FUZZ_SECONDS=3600
 fuzz: test-fuzz
@@ -60,11 +60,24 @@ fuzz: test-fuzz
 bench: build
 	build/bench/plugin_bench
 
+DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
+	"fx: vocal industries:9"
+CHORUS_CASES := "mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
 bench-instructions: build
-	bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so \
-		"clean:0" "guit: british hi-gain:3"
-	bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so \
-		"mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(DISTORTION_CASES)
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(CHORUS_CASES)
+	for peer in calf_saturator calf_saturator_filters calf_multichorus zyn_chorus; do \
+		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
+
+# After a deliberate change of cost: record the figures the instruction_counts test holds to.
+bench-baseline: build
+	bench/check-instructions.sh build/bench/plugin_frames build/plugins/distortion.so build/plugins/chorus.so \
+		bench/baseline-instructions.txt --write
+
+# Pictures of both editors for the README, taken on a private X server.
+screenshots: build
+	mkdir -p docs/screenshots
+	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
 
 install: build
 	mkdir -p $(VST_DIR)

@@ -1,5 +1,6 @@
-// Loads a built plug-in through the host library and measures it on stereo noise, so every
-// figure is what a host would see through the exported entry.
+// Loads a built plug-in through the host library and measures it on a fixed test signal, so
+// every figure is what a host would see through the exported entry. Peers (other plug-ins a
+// user might pick instead) are measured by the same loop, in the same run, for the ratios.
 #pragma once
 
 #include "Host.h"
@@ -33,54 +34,57 @@ inline host::StereoBuffer stereoNoise(std::size_t frames, float amplitude = 0.5f
     return buffer;
 }
 
-// One instance on a program, resumed so the parameters are settled, ready to process.
-struct Session
-{
-    host::Host host;
-    std::unique_ptr<host::Plugin> plugin;
+// Stereo noise mixed with a plucked line (a plucked-string loop, a new note every quarter
+// second), so clippers and envelopes see both dense and decaying signals.
+host::StereoBuffer testSignal(double seconds, float sampleRate = 44100.0f);
 
-    Session(const std::string& path, int program, float sampleRate = 44100.0f)
-    {
-        host::PluginLibrary& lib = library(path);
-        if (!lib.isLoaded())
-            return;
-        plugin = std::make_unique<host::Plugin>(lib, host);
-        if (!plugin->isOpen())
-        {
-            plugin.reset();
-            return;
-        }
-        plugin->setSampleRate(sampleRate);
-        plugin->setProgram(program);
-        plugin->resume();
-    }
-    bool isOpen() const { return plugin != nullptr; }
+// Anything that processes stereo blocks: one of ours or a peer, VST 2 or LV2.
+class Processor
+{
+public:
+    virtual ~Processor() = default;
+    virtual void process(float** inputs, float** outputs, int frames) = 0;
 };
 
-// processReplacing in host calls of hostBlock frames over a loop of noise; reports the time
-// per stereo frame ("per_frame", in seconds with an SI prefix).
-inline void processNoise(benchmark::State& state, const std::string& path, int program, int hostBlock)
+// A VST 2 plug-in through the host library, opened as a host opens it (told the largest call,
+// hostBlock), on a program (or its default program for -1), resumed so the parameters are
+// settled.
+class VstProcessor : public Processor
 {
-    Session session(path, program);
-    if (!session.isOpen())
+public:
+    VstProcessor(const std::string& path, int program, int hostBlock, float sampleRate = 44100.0f);
+    bool isOpen() const { return plugin != nullptr; }
+    void process(float** inputs, float** outputs, int frames) override
     {
-        state.SkipWithError(("cannot open " + path).c_str());
-        return;
+        plugin->processReplacing(inputs, outputs, frames);
     }
-    const host::StereoBuffer in = stereoNoise(static_cast<std::size_t>(hostBlock) * 64);
-    host::StereoBuffer out(in.frames());
-    std::size_t start = 0;
-    for (auto _ : state)
-    {
-        float* inputs[2] = {const_cast<float*>(in.channel[0].data()) + start,
-                            const_cast<float*>(in.channel[1].data()) + start};
-        float* outputs[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
-        session.plugin->processReplacing(inputs, outputs, hostBlock);
-        benchmark::DoNotOptimize(out.channel[0][start]);
-        start = (start + static_cast<std::size_t>(hostBlock)) % in.frames();
-    }
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(hostBlock),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
-}
+
+private:
+    host::Host host;
+    std::unique_ptr<host::Plugin> plugin;
+};
+
+// processReplacing in host calls of hostBlock frames over the whole signal; seconds taken.
+double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoBuffer& out, int hostBlock);
+
+// One pass of the test signal per benchmark iteration; the iteration time is set to the time
+// per stereo frame (manual time). Reports the median of the passes as "ns_per_frame" and
+// returns it.
+double measure(benchmark::State& state, Processor& processor, int hostBlock);
+
+// The peers, measured once per run and host block on the same signal (median of passes).
+enum class Peer
+{
+    kCalfSaturator,        // defaults
+    kCalfSaturatorFilters, // pre and post filters on, at guitar-amp corners
+    kCalfMultiChorus,      // defaults: 4 voices
+    kZynChorus,            // default preset
+};
+const char* peerName(Peer peer);
+// Null when the peer is not installed or this build has no LV2 host; why in `reason`.
+std::unique_ptr<Processor> openPeer(Peer peer, int hostBlock, std::string& reason);
+// Median ns per stereo frame, 0 when the peer cannot be run.
+double peerNsPerFrame(Peer peer, int hostBlock);
+// Adds "ratio_to_<peer>" for each peer that runs.
+void addRatios(benchmark::State& state, double nsPerFrame, int hostBlock, std::initializer_list<Peer> peers);
 } // namespace bench_support

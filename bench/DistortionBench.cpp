@@ -2,20 +2,37 @@
 
 namespace
 {
+using bench_support::Peer;
+
+// One program of each group: clean, guitar crunch to high gain, bass, effects.
 constexpr int kClean = 0;
+constexpr int kLightCrunch = 1;
 constexpr int kBritishHiGain = 3;
+constexpr int kPullingTeeth = 7;
+constexpr int kVocalIndustries = 9;
 
 void distortion(benchmark::State& state)
 {
-    bench_support::processNoise(state, DISTORTION_PLUGIN, static_cast<int>(state.range(0)),
-                                static_cast<int>(state.range(1)));
+    const int program = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    bench_support::VstProcessor plugin(DISTORTION_PLUGIN, program, block);
+    if (!plugin.isOpen())
+    {
+        state.SkipWithError("cannot open " DISTORTION_PLUGIN);
+        return;
+    }
+    const double ns = bench_support::measure(state, plugin, block);
+    // Block size 1 is judged against our own block 64, not against a peer.
+    if (block != 1)
+        bench_support::addRatios(state, ns, block, {Peer::kCalfSaturator, Peer::kCalfSaturatorFilters});
 }
 } // namespace
 
-// Arguments: program, host block in frames.
+// Arguments: program, host block in frames; one pass of the test signal per iteration.
 BENCHMARK(distortion)
     ->ArgNames({"program", "block"})
-    ->Args({kClean, 64})
-    ->Args({kClean, 512})
-    ->Args({kBritishHiGain, 64})
-    ->Args({kBritishHiGain, 512});
+    ->ArgsProduct({{kClean, kLightCrunch, kBritishHiGain, kPullingTeeth, kVocalIndustries}, {64, 512}})
+    ->Args({kClean, 1})
+    ->Args({kBritishHiGain, 1})
+    ->UseManualTime()
+    ->Iterations(5);

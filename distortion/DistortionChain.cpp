@@ -2,6 +2,10 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
+#include "StereoBiquad.h"
+#include "StereoEnvelopeFollower.h"
+#include "StereoSoftClipper.h"
+#include "StereoStateVariableFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +13,8 @@
 DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
     : sampleRate(sampleRate), targets(targets)
 {
-    std::fill(&dryBuffer[0][0], &dryBuffer[0][0] + 2 * kBlockSize, kTiny);
-    std::fill(&wetBuffer[0][0], &wetBuffer[0][0] + 2 * kBlockSize, kTiny);
+    std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
+    std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     for (int c = 0; c < 2; ++c)
     {
         inputHighPass[c].setMode(StateVariableFilter::kHigh);
@@ -33,8 +37,8 @@ void DistortionChain::resume()
         fs = 44100.0f;
         sampleRate.store(fs, std::memory_order_relaxed);
     }
-    std::fill(&dryBuffer[0][0], &dryBuffer[0][0] + 2 * kBlockSize, kTiny);
-    std::fill(&wetBuffer[0][0], &wetBuffer[0][0] + 2 * kBlockSize, kTiny);
+    std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
+    std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     for (int i = 0; i < kNumDistortionParameters; ++i)
         smoothed[i] = targets[i].load(std::memory_order_relaxed);
 
@@ -76,91 +80,75 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
 
 // Input copy, input high-pass, pre-drive shelves, the drive stage and the leveler. Each stage
 // works sample by sample on its own state (the leveler on frame j of both channels), so running
-// all of them per frame, both channels side by side, gives what running each over the whole
-// block would; the states stay in registers.
+// all of them frame by frame, both channels side by side in the lanes of the stereo blocks,
+// gives what running each over the whole block per channel would; the states stay in registers.
 void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
 {
-    const double o = offsetValue;
+    const StereoSample o(static_cast<double>(offsetValue));
     // The follower's level is added before the clipper, so the two half-waves clip differently.
     const double d = smoothed[kDrive];
-    const double k = 1.0 / (2.5 * (d * d) + 6.5 * d + 0.9);
-    const double gain = driveGain;
-    StateVariableFilter hp0 = inputHighPass[0], hp1 = inputHighPass[1];
-    Biquad low0 = preLowShelf[0], low1 = preLowShelf[1];
-    Biquad high0 = preHighShelf[0], high1 = preHighShelf[1];
-    EnvelopeFollower env0 = driveFollower[0], env1 = driveFollower[1];
-    const SoftClipper clip0 = driveClipper[0], clip1 = driveClipper[1];
-    StateVariableFilter post0 = postHighPass[0], post1 = postHighPass[1];
-    Leveler lev = leveler;
-    const float* in0 = inputs[0];
-    const float* in1 = inputs[1];
-    for (int j = 0; j < n; ++j)
+    const StereoSample k(1.0 / (2.5 * (d * d) + 6.5 * d + 0.9));
+    const StereoSample gain(static_cast<double>(driveGain));
+    const StereoSample tiny(static_cast<double>(kTiny));
+
+    loadFrames(inputs[0], inputs[1], dryBuffer, n);
     {
-        const float dry0 = static_cast<float>(in0[j] + o);
-        const float dry1 = static_cast<float>(in1[j] + o);
-        dryBuffer[0][j] = dry0;
-        dryBuffer[1][j] = dry1;
-        // The input carries the offset twice.
-        wetBuffer[0][j] = static_cast<float>(high0.tick(static_cast<float>(low0.tick(hp0.tick(dry0 + o)))));
-        wetBuffer[1][j] = static_cast<float>(high1.tick(static_cast<float>(low1.tick(hp1.tick(dry1 + o)))));
+        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
+        StereoBiquad lowShelf(preLowShelf[0], preLowShelf[1]);
+        StereoBiquad highShelf(preHighShelf[0], preHighShelf[1]);
+        for (int j = 0; j < n; ++j)
+        {
+            const StereoSample dry = roundToFloat(dryBuffer[j] + o);
+            dryBuffer[j] = dry;
+            // The input carries the offset twice.
+            wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.tick(dry + o)))));
+        }
+        highPass.store(inputHighPass[0], inputHighPass[1]);
+        lowShelf.store(preLowShelf[0], preLowShelf[1]);
+        highShelf.store(preHighShelf[0], preHighShelf[1]);
     }
     // Split here: one loop over all stages would need more registers than there are.
+    StereoEnvelopeFollower follower(driveFollower[0], driveFollower[1]);
+    const StereoSoftClipper clipper(driveClipper[0], driveClipper[1]);
+    StereoStateVariableFilter highPass(postHighPass[0], postHighPass[1]);
     for (int j = 0; j < n; ++j)
     {
-        const float w0 = wetBuffer[0][j];
-        const float w1 = wetBuffer[1][j];
+        const StereoSample w = wetBuffer[j];
         // With saturation 0 and output gain 1 the follower's output is its state.
-        env0.tick(w0 + static_cast<double>(kTiny), 0.999f);
-        env1.tick(w1 + static_cast<double>(kTiny), 0.999f);
-        const double y0 = clip0.clip(gain * (w0 + 0.05 * env0.state), 0.15f, 0.15f);
-        const double y1 = clip1.clip(gain * (w1 + 0.05 * env1.state), 0.15f, 0.15f);
-        float left = post0.tick(y0 * k + o);
-        float right = post1.tick(y1 * k + o);
-        lev.tick(left, right, offsetValue);
-        wetBuffer[0][j] = left;
-        wetBuffer[1][j] = right;
+        follower.tick(w + tiny, 0.999f);
+        const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
+        wetBuffer[j] = highPass.tick(y * k + o);
     }
-    leveler = lev;
-    inputHighPass[0] = hp0;
-    inputHighPass[1] = hp1;
-    preLowShelf[0] = low0;
-    preLowShelf[1] = low1;
-    preHighShelf[0] = high0;
-    preHighShelf[1] = high1;
-    driveFollower[0] = env0;
-    driveFollower[1] = env1;
-    postHighPass[0] = post0;
-    postHighPass[1] = post1;
+    follower.store(driveFollower[0], driveFollower[1]);
+    highPass.store(postHighPass[0], postHighPass[1]);
+    // The leveler's side chain is one long recurrence; in a loop of its own it does not hold
+    // up the stages above.
+    Leveler::Run levelling(leveler);
+    for (int j = 0; j < n; ++j)
+        wetBuffer[j] = levelling.tick(wetBuffer[j], o);
+    levelling.store(leveler);
 }
 
 // Bass peak, the tone stack chained in double and the output clipper, both channels side by
 // side.
-void DistortionChain::runTone(int n, double o)
+void DistortionChain::runTone(int n, double offsetValue)
 {
-    Biquad bass0 = bassPeak[0], bass1 = bassPeak[1];
-    Biquad low0 = toneLowShelf[0], low1 = toneLowShelf[1];
-    Biquad mid0 = toneMidPeak[0], mid1 = toneMidPeak[1];
-    Biquad high0 = toneHighShelf[0], high1 = toneHighShelf[1];
-    const SoftClipper clip0 = outputClipper[0], clip1 = outputClipper[1];
-    float* wet0 = wetBuffer[0];
-    float* wet1 = wetBuffer[1];
+    const StereoSample o(offsetValue);
+    StereoBiquad bass(bassPeak[0], bassPeak[1]);
+    StereoBiquad low(toneLowShelf[0], toneLowShelf[1]);
+    StereoBiquad mid(toneMidPeak[0], toneMidPeak[1]);
+    StereoBiquad high(toneHighShelf[0], toneHighShelf[1]);
+    const StereoSoftClipper clipper(outputClipper[0], outputClipper[1]);
     for (int j = 0; j < n; ++j)
     {
-        const float b0 = static_cast<float>(bass0.tick(wet0[j] + o));
-        const float b1 = static_cast<float>(bass1.tick(wet1[j] + o));
-        const float t0 = static_cast<float>(high0.tick(mid0.tick(low0.tick(b0))));
-        const float t1 = static_cast<float>(high1.tick(mid1.tick(low1.tick(b1))));
-        wet0[j] = static_cast<float>(clip0.clip(t0, 0.85f, 0.71f));
-        wet1[j] = static_cast<float>(clip1.clip(t1, 0.85f, 0.71f));
+        const StereoSample b = roundToFloat(bass.tick(wetBuffer[j] + o));
+        const StereoSample t = roundToFloat(high.tick(mid.tick(low.tick(b))));
+        wetBuffer[j] = roundToFloat(clipper.clip(t, 0.85f, 0.71f));
     }
-    bassPeak[0] = bass0;
-    bassPeak[1] = bass1;
-    toneLowShelf[0] = low0;
-    toneLowShelf[1] = low1;
-    toneMidPeak[0] = mid0;
-    toneMidPeak[1] = mid1;
-    toneHighShelf[0] = high0;
-    toneHighShelf[1] = high1;
+    bass.store(bassPeak[0], bassPeak[1]);
+    low.store(toneLowShelf[0], toneLowShelf[1]);
+    mid.store(toneMidPeak[0], toneMidPeak[1]);
+    high.store(toneHighShelf[0], toneHighShelf[1]);
 }
 
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
@@ -182,22 +170,12 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * d / (2.0 * d + 1.0);
-    meterFollower.tick(clamp(wetBuffer[0][0] + static_cast<double>(wetBuffer[1][0]) + bias, -1.0, 1.0), 0.999f);
+    meterFollower.tick(clamp(wetBuffer[0].left() + wetBuffer[0].right() + bias, -1.0, 1.0), 0.999f);
     meterReading.store(meterFollower.state, std::memory_order_relaxed);
 
     // Bypass still runs the chain, so switching on continues from current states.
     const bool bypass = targets[kDistortionOnOff].load(std::memory_order_relaxed) == 0.0f;
-    for (int c = 0; c < 2; ++c)
-    {
-        const float* source = bypass ? dryBuffer[c] : wetBuffer[c];
-        float* out = outputs[c];
-        if (replacing)
-            for (int j = 0; j < n; ++j)
-                out[j] = source[j];
-        else
-            for (int j = 0; j < n; ++j)
-                out[j] += source[j];
-    }
+    storeFrames(bypass ? dryBuffer : wetBuffer, outputs[0], outputs[1], n, !replacing);
 
     offset.flip();
 }

@@ -13,6 +13,7 @@
 #include "Leveler.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
+#include "StereoSample.h"
 
 #include <atomic>
 
@@ -61,8 +62,9 @@ private:
     // Everything below belongs to the owner thread.
     float smoothed[kNumDistortionParameters] = {};
     DenormalOffset offset;
-    float dryBuffer[2][kBlockSize];
-    float wetBuffer[2][kBlockSize];
+    // Both channels of a frame side by side, single-precision values held in double lanes.
+    StereoSample dryBuffer[kBlockSize];
+    StereoSample wetBuffer[kBlockSize];
 
     StateVariableFilter inputHighPass[2];
     Biquad preLowShelf[2];

@@ -3,9 +3,10 @@
 // are written by the mapping and by resume on the thread that owns the chain.
 #pragma once
 
-#include "Clamp.h"
 #include "EnvelopeFollower.h"
 #include "StateVariableFilter.h"
+#include "StereoEnvelopeFollower.h"
+#include "StereoStateVariableFilter.h"
 
 struct Leveler
 {
@@ -19,26 +20,55 @@ struct Leveler
     float attackStep = static_cast<float>(1.0 / (static_cast<double>(44.1f) * static_cast<double>(6.7307696f)));
     float releaseStep = static_cast<float>(1.0 / (static_cast<double>(44.1f) * 90.0));
 
-    // The gain falls faster the larger the overshoot and the higher the present gain, and
-    // recovers as a first-order glide toward 1. The final clamp keeps the levelled level at or
-    // above the target; its bounds may cross when the side chain overshoots, which the
-    // branch-free formula handles as intended.
-    void tick(float& left, float& right, float offset)
+    // The leveler over a block with its state in registers: made from the leveler at the block
+    // start, stepped once per frame, stored back at the end. The mono side chain runs in both
+    // lanes of the stereo blocks, so the gain comes out in both lanes for the scaling.
+    class Run
     {
-        const double m = (static_cast<double>(left) + right) * 0.5 + offset;
-        const float s = levelerHighPass.tick(m);
-        const double env = envelope.tick(s, 0.999f);
-        const double ev = levelerLowPass.tick(env);
-        const double t = threshold;
-        const double v = ev <= t ? ev : t + (ev - t) / ratio;
-        const double err = ev * gain - v;
-        const double g = gain;
-        if (err > 0.0)
-            gain = static_cast<float>(g - attackStep * (g * g) * (0.25 + 0.75 * err));
-        else
-            gain = static_cast<float>(g + releaseStep * (1.0 - g));
-        gain = static_cast<float>(clamp(static_cast<double>(gain), v, 1.0));
-        left = static_cast<float>(static_cast<double>(left) * gain);
-        right = static_cast<float>(static_cast<double>(right) * gain);
-    }
+    public:
+        explicit Run(const Leveler& leveler)
+            : envelope(leveler.envelope, leveler.envelope),
+              highPass(leveler.levelerHighPass, leveler.levelerHighPass),
+              lowPass(leveler.levelerLowPass, leveler.levelerLowPass), threshold(leveler.threshold),
+              ratio(leveler.ratio), gain(leveler.gain), attackStep(leveler.attackStep),
+              releaseStep(leveler.releaseStep)
+        {
+        }
+
+        void store(Leveler& leveler) const
+        {
+            envelope.store(leveler.envelope, leveler.envelope);
+            highPass.store(leveler.levelerHighPass, leveler.levelerHighPass);
+            lowPass.store(leveler.levelerLowPass, leveler.levelerLowPass);
+            leveler.gain = static_cast<float>(gain.left());
+        }
+
+        // The gain falls faster the larger the overshoot and the higher the present gain, and
+        // recovers as a first-order glide toward 1; both are computed and the overshoot's sign
+        // picks one. The final clamp keeps the levelled level at or above the target; its
+        // bounds may cross when the side chain overshoots, which the branch-free formula
+        // handles as intended. frame: left and right in single precision; returns them scaled.
+        StereoSample tick(StereoSample frame, StereoSample offset)
+        {
+            const StereoSample swapped(_mm_shuffle_pd(frame.v, frame.v, 1));
+            const StereoSample m = (frame + swapped) * StereoSample(0.5) + offset;
+            const StereoSample s = highPass.tick(m);
+            // With saturation 0 and output gain 1 the envelope's output is its state.
+            envelope.tick(s, 0.999f);
+            const StereoSample ev = lowPass.tick(envelope.state);
+            const StereoSample v = select(lessEqual(ev, threshold), ev, threshold + (ev - threshold) / ratio);
+            const StereoSample err = ev * gain - v;
+            const StereoSample g = gain;
+            const StereoSample falling = g - attackStep * (g * g) * (StereoSample(0.25) + StereoSample(0.75) * err);
+            const StereoSample rising = g + releaseStep * (StereoSample(1.0) - g);
+            gain = roundToFloat(select(greaterThan(err, StereoSample(0.0)), falling, rising));
+            gain = roundToFloat(clamp(gain, v, StereoSample(1.0)));
+            return roundToFloat(frame * gain);
+        }
+
+    private:
+        StereoEnvelopeFollower envelope;
+        StereoStateVariableFilter highPass, lowPass;
+        StereoSample threshold, ratio, gain, attackStep, releaseStep;
+    };
 };

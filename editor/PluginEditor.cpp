@@ -69,6 +69,9 @@ bool PluginEditor::open(void* parentWindow)
 
     for (int i = 0; i < layout.numControls; ++i)
         bitmaps[i]->forget();
+    // The frame drew each control as it was added; the selector's entry is set only after that,
+    // and a host may never call idle to have it drawn.
+    frame->redraw();
     return true;
 }
 

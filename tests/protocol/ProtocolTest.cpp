@@ -142,6 +142,16 @@ TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
     EXPECT_STREQ(text, "host's own");
 }
 
+TEST_P(BothPlugins, KeyEventsTakeAnyModifierValue)
+{
+    Instance fx(*GetParam());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float modifiers : {0.0f, 1.0f, 15.0f, -1.0f, 300.0f, 1e30f, inf, -inf, nan})
+        for (VstInt32 opcode : {effEditKeyDown, effEditKeyUp})
+            EXPECT_EQ(fx->dispatch(opcode, 'a', 0, nullptr, modifiers), 0) << modifiers << ": no editor window is open";
+}
+
 TEST_P(BothPlugins, CanDoAnswersNoForEveryCapability)
 {
     Instance fx(*GetParam());

@@ -11,8 +11,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -389,10 +391,26 @@ class X11Window : public PlatformWindow
 };
 } // namespace
 
+namespace
+{
+// A busy X server can turn a connection away for a moment (EAGAIN); a host opening the editor
+// should not see that as "no display". Without DISPLAY there is nothing to retry.
+Display* connectToServer()
+{
+    if (!std::getenv("DISPLAY")) return nullptr;
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+    }
+    return nullptr;
+}
+} // namespace
+
 bool isSystemParentUsable(void* parent)
 {
     if (!parent) return false;
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = connectToServer();
     if (!display) return false;
     XWindowAttributes attributes;
     const bool usable = windowUsable(display, reinterpret_cast<Window>(parent), &attributes);
@@ -402,7 +420,7 @@ bool isSystemParentUsable(void* parent)
 
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = connectToServer();
     if (!display) return nullptr;
     auto window = std::make_unique<X11Window>(frame, display);
     if (!window->create(reinterpret_cast<Window>(parent))) return nullptr;

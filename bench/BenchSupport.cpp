@@ -1,0 +1,148 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace bench_support
+{
+host::StereoBuffer testSignal(double seconds, float sampleRate)
+{
+    const std::size_t frames = static_cast<std::size_t>(seconds * sampleRate);
+    host::StereoBuffer buffer = stereoNoise(frames, 0.2f);
+    // A short riff of string lengths; each note restarts a decaying delay loop filled with noise.
+    const int periods[] = {168, 126, 112, 100, 84, 126, 150, 112};
+    std::mt19937 random(2);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> loop;
+    std::size_t position = 0;
+    const std::size_t noteLength = static_cast<std::size_t>(0.25 * sampleRate);
+    for (std::size_t j = 0; j < frames; ++j)
+    {
+        if (j % noteLength == 0)
+        {
+            loop.resize(static_cast<std::size_t>(periods[j / noteLength % 8]));
+            for (float& sample : loop)
+                sample = uniform(random);
+            position = 0;
+        }
+        const std::size_t next = (position + 1) % loop.size();
+        const float pluck = loop[position];
+        loop[position] = 0.498f * (loop[position] + loop[next]);
+        position = next;
+        buffer.channel[0][j] += 0.6f * pluck;
+        buffer.channel[1][j] += 0.5f * pluck;
+    }
+    return buffer;
+}
+
+VstProcessor::VstProcessor(const std::string& path, int program, int hostBlock, float sampleRate)
+{
+    host::PluginLibrary& lib = library(path);
+    if (!lib.isLoaded())
+        return;
+    host.sampleRate = sampleRate;
+    host.blockSize = hostBlock;
+    plugin = std::make_unique<host::Plugin>(lib, host);
+    if (!plugin->isOpen())
+    {
+        plugin.reset();
+        return;
+    }
+    // Hosts open an instance before anything else; some plug-ins set themselves up only then.
+    plugin->dispatch(effOpen);
+    plugin->setSampleRate(sampleRate);
+    plugin->setBlockSize(hostBlock);
+    if (program >= 0)
+        plugin->setProgram(program);
+    plugin->resume();
+}
+
+double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoBuffer& out, int hostBlock)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const std::size_t frames = in.frames();
+    for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(hostBlock))
+    {
+        const int n = static_cast<int>(std::min(frames - start, static_cast<std::size_t>(hostBlock)));
+        float* inputs[2] = {const_cast<float*>(in.channel[0].data()) + start,
+                            const_cast<float*>(in.channel[1].data()) + start};
+        float* outputs[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
+        processor.process(inputs, outputs, n);
+    }
+    benchmark::DoNotOptimize(out.channel[0].data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+namespace
+{
+constexpr double kSignalSeconds = 60.0;
+constexpr int kPasses = 5;
+
+const host::StereoBuffer& sharedSignal()
+{
+    static const host::StereoBuffer signal = testSignal(kSignalSeconds);
+    return signal;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double nsPerFrame(double seconds) { return seconds * 1e9 / static_cast<double>(sharedSignal().frames()); }
+} // namespace
+
+double measure(benchmark::State& state, Processor& processor, int hostBlock)
+{
+    const host::StereoBuffer& in = sharedSignal();
+    host::StereoBuffer out(in.frames());
+    std::vector<double> passes;
+    for (auto _ : state)
+    {
+        const double ns = nsPerFrame(runPass(processor, in, out, hostBlock));
+        state.SetIterationTime(ns * 1e-9);
+        passes.push_back(ns);
+    }
+    const double result = median(passes);
+    state.counters["ns_per_frame"] = result;
+    return result;
+}
+
+double peerNsPerFrame(Peer peer, int hostBlock)
+{
+    static std::map<std::pair<Peer, int>, double> measured;
+    const auto key = std::make_pair(peer, hostBlock);
+    const auto found = measured.find(key);
+    if (found != measured.end())
+        return found->second;
+    std::string reason;
+    std::unique_ptr<Processor> processor = openPeer(peer, hostBlock, reason);
+    double result = 0.0;
+    if (processor)
+    {
+        const host::StereoBuffer& in = sharedSignal();
+        host::StereoBuffer out(in.frames());
+        std::vector<double> passes;
+        for (int i = 0; i < kPasses; ++i)
+            passes.push_back(nsPerFrame(runPass(*processor, in, out, hostBlock)));
+        result = median(passes);
+    }
+    measured[key] = result;
+    return result;
+}
+
+void addRatios(benchmark::State& state, double nsPerFrame, int hostBlock, std::initializer_list<Peer> peers)
+{
+    for (Peer peer : peers)
+    {
+        const double peerTime = peerNsPerFrame(peer, hostBlock);
+        if (peerTime > 0.0)
+            state.counters[std::string("ratio_to_") + peerName(peer)] = nsPerFrame / peerTime;
+    }
+}
+} // namespace bench_support

@@ -1,0 +1,59 @@
+// Two Biquad sections, one per channel, stepped side by side. Loaded from and stored back to
+// the plain sections around a block, so the coefficients and histories live in registers
+// while it runs; the design stays with Biquad. Each lane computes exactly Biquad's step.
+#pragma once
+
+#include "Biquad.h"
+#include "StereoSample.h"
+
+struct StereoBiquad
+{
+    StereoSample c0, c1, c2, c3, c4;
+    StereoSample x1, x2, y1, y2;
+    StereoSample saturation;
+
+    StereoBiquad(const Biquad& left, const Biquad& right)
+        : c0(left.c0, right.c0), c1(left.c1, right.c1), c2(left.c2, right.c2), c3(left.c3, right.c3),
+          c4(left.c4, right.c4), x1(left.x1, right.x1), x2(left.x2, right.x2), y1(left.y1, right.y1),
+          y2(left.y2, right.y2), saturation(left.saturation, right.saturation)
+    {
+    }
+
+    // The histories back into the plain sections.
+    void store(Biquad& left, Biquad& right) const
+    {
+        left.x1 = x1.left();
+        right.x1 = x1.right();
+        left.x2 = x2.left();
+        right.x2 = x2.right();
+        left.y1 = y1.left();
+        right.y1 = y1.right();
+        left.y2 = y2.left();
+        right.y2 = y2.right();
+    }
+
+    StereoSample tick(StereoSample x)
+    {
+        const StereoSample limited = clampSymmetric(sum(x), StereoSample(10.0));
+        shift(x, limited);
+        return limited;
+    }
+
+    StereoSample tickSaturating(StereoSample x)
+    {
+        const StereoSample y = sum(x);
+        const StereoSample shaped = y - StereoSample(0.16666999459266663) * saturation * y * y * y;
+        shift(x, shaped);
+        return shaped;
+    }
+
+private:
+    StereoSample sum(StereoSample x) const { return c0 * x + c1 * x1 + c2 * x2 - c3 * y1 - c4 * y2; }
+    void shift(StereoSample x, StereoSample y)
+    {
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+};

@@ -1,0 +1,92 @@
+// A host's editor window on X11: a top-level window of the size the plug-in asks for, in which
+// the plug-in opens its editor as a child. Pointer and keys go through XTest, so the editor
+// gets real server events. Tests and the screenshot program use it.
+#pragma once
+
+#include "Host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace host
+{
+// Pixels read back from the screen, rows top first, each 0xffRRGGBB (the kit's bitmap format).
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    Picture crop(int left, int top, int cropWidth, int cropHeight) const;
+    bool savePng(const std::string& path) const;
+};
+
+class EditorWindow
+{
+  public:
+    // Connects to the display of DISPLAY and makes a mapped window of the editor's size at the
+    // top-left of the screen; isAvailable() is false without a display or XTest.
+    explicit EditorWindow(Plugin& plugin);
+    // Closes the editor if open, then the window and the connection.
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    bool isAvailable() const { return window != 0; }
+    // The editor rectangle reported through effEditGetRect.
+    int width() const { return editorWidth; }
+    int height() const { return editorHeight; }
+    // The X window id, as effEditOpen receives it.
+    void* parent() const { return reinterpret_cast<void*>(window); }
+
+    VstIntPtr open();
+    void close();
+    // Lets the server finish what was sent, then one effEditIdle.
+    void idle();
+    // effEditIdle until done() holds, for at most about two seconds.
+    template <class Condition> bool idleUntil(Condition done)
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            idle();
+            if (done()) return true;
+            pause();
+        }
+        return false;
+    }
+    // A few idle calls, enough for events sent so far to reach the editor.
+    void settle();
+    // The server has handled everything sent so far.
+    void sync();
+
+    // Pointer in window coordinates; the left button; the Control key. Each is followed by a
+    // few idle calls, so the editor has handled it on return, unless settle is false.
+    void moveTo(int x, int y);
+    void press(bool settle = true);
+    void release(bool settle = true);
+    void click(int x, int y);
+    void holdControl(bool down);
+
+    // What the window shows (the editor and the host's margin).
+    Picture capture() const;
+    // What the screen shows in a rectangle given in window coordinates (it may reach past the
+    // window: an open preset list is a window of its own).
+    Picture captureScreen(int left, int top, int captureWidth, int captureHeight) const;
+    // Child windows of the host's window: the editor's, while open.
+    unsigned childWindows() const;
+
+  private:
+    void pause();
+
+    Plugin& plugin;
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+    int editorWidth = 0;
+    int editorHeight = 0;
+    bool editorOpen = false;
+};
+} // namespace host

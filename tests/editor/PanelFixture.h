@@ -1,0 +1,276 @@
+// Editors seen from a host: each plug-in's editor open in a real X11 window (EditorWindow),
+// with what the window shows compared against the committed artwork, piece by piece. The
+// tables below are the panels as the artwork and the plug-ins' documentation place them.
+#pragma once
+
+#include "CBitmap.h"
+#include "EditorWindow.h"
+#include "PluginFixture.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace panel_test
+{
+using testing_support::PluginKind;
+
+// A film strip placed on the panel, and the effect value it shows.
+struct Piece
+{
+    enum Kind
+    {
+        knob,
+        onOff,
+        display,
+        modeButton,
+        selector
+    };
+    Kind kind;
+    int left, top;
+    int bitmapId;
+    int frameHeight;
+    int index; // parameter shown (knob, on/off), pseudo-parameter read (display), button (mode)
+};
+
+inline const std::vector<Piece>& piecesOf(const PluginKind& kind)
+{
+    static const std::vector<Piece> distortion = {
+        {Piece::onOff, 8, 270, 130, 72, 3}, {Piece::display, 56, 175, 131, 54, 4},
+        {Piece::knob, 21, 29, 132, 68, 0},  {Piece::knob, 141, 28, 133, 68, 1},
+        {Piece::knob, 80, 98, 134, 68, 2},  {Piece::selector, 64, 245, 129, 14, -1},
+    };
+    static const std::vector<Piece> chorus = {
+        {Piece::onOff, 8, 270, 130, 72, 4},        {Piece::modeButton, 27, 197, 135, 37, 0},
+        {Piece::modeButton, 72, 197, 136, 37, 1},  {Piece::modeButton, 117, 197, 137, 37, 2},
+        {Piece::modeButton, 162, 197, 138, 37, 3}, {Piece::display, 78, 13, 131, 16, 9},
+        {Piece::knob, 21, 29, 132, 68, 0},         {Piece::knob, 141, 28, 133, 68, 1},
+        {Piece::knob, 80, 98, 134, 68, 2},         {Piece::selector, 65, 244, 129, 16, -1},
+    };
+    return &kind == &testing_support::kDistortion ? distortion : chorus;
+}
+
+inline const Piece& pieceOf(const PluginKind& kind, Piece::Kind pieceKind, int index)
+{
+    for (const Piece& piece : piecesOf(kind))
+        if (piece.kind == pieceKind && piece.index == index) return piece;
+    ADD_FAILURE() << "no such piece";
+    return piecesOf(kind).front();
+}
+
+inline int centreX(const Piece& piece, int width)
+{
+    return piece.left + width / 2;
+}
+
+// The committed BMPs, decoded by the kit.
+class Artwork
+{
+  public:
+    explicit Artwork(const PluginKind& kind) : folder(std::string(ARTWORK_DIR) + "/" + kind.name + "/") {}
+    ~Artwork()
+    {
+        for (auto& [id, bitmap] : bitmaps)
+            bitmap->forget();
+    }
+    Artwork(const Artwork&) = delete;
+    Artwork& operator=(const Artwork&) = delete;
+
+    const CBitmap& bitmap(int id)
+    {
+        CBitmap*& bitmap = bitmaps[id];
+        if (!bitmap)
+        {
+            std::ifstream file(folder + std::to_string(id) + ".bmp", std::ios::binary);
+            const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                                   std::istreambuf_iterator<char>());
+            bitmap = new CBitmap(bytes.data(), bytes.size());
+            EXPECT_TRUE(bitmap->isLoaded()) << folder << id;
+        }
+        return *bitmap;
+    }
+    int width(const Piece& piece) { return bitmap(piece.bitmapId).getWidth(); }
+    int frameCount(const Piece& piece) { return bitmap(piece.bitmapId).getHeight() / piece.frameHeight; }
+
+    // Whether the screen shows frame of the piece's strip at the piece's place, pixel for pixel.
+    bool shows(const host::Picture& screen, const Piece& piece, int frame)
+    {
+        const CBitmap& strip = bitmap(piece.bitmapId);
+        for (int y = 0; y < piece.frameHeight; ++y)
+            for (int x = 0; x < strip.getWidth(); ++x)
+                if (screen.at(piece.left + x, piece.top + y) !=
+                    strip.getPixels()[(frame * piece.frameHeight + y) * strip.getWidth() + x])
+                    return false;
+        return true;
+    }
+
+    // The strip frame the screen shows at the piece, or -1 for none; every frame of the strip is
+    // looked at, also those a control should never show.
+    int shownFrame(const host::Picture& screen, const Piece& piece)
+    {
+        for (int frame = 0; frame < frameCount(piece); ++frame)
+            if (shows(screen, piece, frame)) return frame;
+        return -1;
+    }
+
+    // Pixels outside the selector field that differ from the background with frames[i] of the
+    // i-th piece drawn over it; the host's margin right and below must show the host's black.
+    int mismatches(const host::Picture& screen, const PluginKind& kind, const std::vector<int>& frames)
+    {
+        const CBitmap& background = bitmap(128);
+        host::Picture expected = screen;
+        for (int y = 0; y < screen.height; ++y)
+            for (int x = 0; x < screen.width; ++x)
+                expected.pixels[static_cast<std::size_t>(y * screen.width + x)] =
+                    x < background.getWidth() && y < background.getHeight()
+                        ? background.getPixels()[y * background.getWidth() + x]
+                        : 0xff000000u;
+        std::vector<bool> skip(expected.pixels.size(), false);
+        const std::vector<Piece>& pieces = piecesOf(kind);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+        {
+            const Piece& piece = pieces[i];
+            const CBitmap& strip = bitmap(piece.bitmapId);
+            for (int y = 0; y < piece.frameHeight; ++y)
+                for (int x = 0; x < strip.getWidth(); ++x)
+                {
+                    const std::size_t at =
+                        static_cast<std::size_t>((piece.top + y) * screen.width + piece.left + x);
+                    if (piece.kind == Piece::selector)
+                        skip[at] = true;
+                    else
+                        expected.pixels[at] =
+                            strip.getPixels()[(frames[i] * piece.frameHeight + y) * strip.getWidth() + x];
+                }
+        }
+        int count = 0;
+        for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+            count += !skip[i] && expected.pixels[i] != screen.pixels[i];
+        return count;
+    }
+
+  private:
+    std::string folder;
+    std::map<int, CBitmap*> bitmaps;
+};
+
+// The frame each kind of control must show for a value.
+inline int knobFrame(float value)
+{
+    return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0));
+}
+inline int onOffFrame(float value)
+{
+    return value == 0.0f ? 0 : 1;
+}
+inline int displayFrame(float reading)
+{
+    return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * 9.0 + 0.5);
+}
+// The lit mode button for a Mode value.
+inline int modeButtonOf(float mode)
+{
+    return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3;
+}
+
+// A begin or end of edit (value 0) or an automation message, as the host saw it.
+struct EditCall
+{
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;
+    bool operator==(const EditCall& o) const
+    {
+        return opcode == o.opcode && index == o.index && value == o.value;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const EditCall& c)
+{
+    return out << "{" << c.opcode << ", " << c.index << ", " << c.value << "}";
+}
+
+// One instance of a plug-in with its editor window; skipped without an X display.
+class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
+{
+  protected:
+    void SetUp() override
+    {
+        window = std::make_unique<host::EditorWindow>(*fx.plugin);
+        if (!window->isAvailable()) GTEST_SKIP() << "no X display with XTest";
+    }
+    void TearDown() override { window.reset(); }
+
+    const PluginKind& kind() const { return *GetParam(); }
+    bool isChorus() const { return &kind() == &testing_support::kChorus; }
+    host::Host& hostSide() { return fx.host; }
+
+    void openEditor()
+    {
+        ASSERT_EQ(window->open(), 1);
+        hostSide().clearCalls();
+    }
+
+    // The frames every piece must show for the effect's current values, mode buttons lit as
+    // given (-1: all dark).
+    std::vector<int> expectedFrames(int litModeButton)
+    {
+        std::vector<int> frames;
+        for (const Piece& piece : piecesOf(kind()))
+            switch (piece.kind)
+            {
+            case Piece::knob:
+                frames.push_back(knobFrame(fx->getParameter(piece.index)));
+                break;
+            case Piece::onOff:
+                frames.push_back(onOffFrame(fx->getParameter(piece.index)));
+                break;
+            case Piece::display:
+                frames.push_back(displayFrame(fx->getParameter(piece.index)));
+                break;
+            case Piece::modeButton:
+                frames.push_back(piece.index == litModeButton ? 1 : 0);
+                break;
+            case Piece::selector:
+                frames.push_back(0);
+                break;
+            }
+        return frames;
+    }
+    int litModeButton() { return isChorus() ? modeButtonOf(fx->getParameter(3)) : -1; }
+
+    int shownFrame(Piece::Kind pieceKind, int index)
+    {
+        return art.shownFrame(window->capture(), pieceOf(kind(), pieceKind, index));
+    }
+
+    // Begin/end of edit and automation as the host saw them.
+    std::vector<EditCall> editCalls()
+    {
+        std::vector<EditCall> seen;
+        for (const host::Host::Call& call : hostSide().calls())
+            if (call.opcode == audioMasterAutomate)
+                seen.push_back({call.opcode, call.index, call.opt});
+            else if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit)
+                seen.push_back({call.opcode, call.index, 0.0f});
+        return seen;
+    }
+    std::vector<float> automationOf(VstInt32 index)
+    {
+        std::vector<float> values;
+        for (const EditCall& call : editCalls())
+            if (call.opcode == audioMasterAutomate && call.index == index) values.push_back(call.value);
+        return values;
+    }
+
+    testing_support::Instance fx{*GetParam()};
+    std::unique_ptr<host::EditorWindow> window;
+    Artwork art{*GetParam()};
+};
+
+inline const auto kBothPlugins = ::testing::Values(&testing_support::kDistortion, &testing_support::kChorus);
+} // namespace panel_test

@@ -1,0 +1,101 @@
+// Opens each plug-in's editor as a host would, in an X window, puts it into a few program and
+// parameter states and saves what the window shows as PNG files.
+//   screenshots <output folder>     (needs an X display: run it under xvfb-run)
+#include "EditorWindow.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Setting
+{
+    int index;
+    float value;
+};
+
+struct Shot
+{
+    const char* file;
+    int program;
+    std::vector<Setting> settings; // after the program
+};
+
+struct Plugin
+{
+    const char* path;
+    std::vector<Shot> shots;
+    const char* listFile;
+    int selectorLeft, selectorTop, selectorHeight;
+};
+
+constexpr int kListEntryHeight = 14;
+constexpr int kPrograms = 10;
+
+bool takeShots(const Plugin& plugin, const std::string& folder)
+{
+    host::PluginLibrary library(plugin.path);
+    host::Host host;
+    host::Plugin effect(library, host);
+    if (!effect.isOpen())
+    {
+        std::fprintf(stderr, "cannot load %s: %s\n", plugin.path, library.error().c_str());
+        return false;
+    }
+    host::EditorWindow window(effect);
+    if (!window.isAvailable() || !window.open())
+    {
+        std::fprintf(stderr, "no X display to open the editor on\n");
+        return false;
+    }
+    bool written = true;
+    for (const Shot& shot : plugin.shots)
+    {
+        effect.setProgram(shot.program);
+        for (const Setting& setting : shot.settings)
+            effect.setParameter(setting.index, setting.value);
+        window.settle();
+        written = window.capture().savePng(folder + "/" + shot.file) && written;
+    }
+    // The preset list hangs below the window: the picture takes in the screen beneath it.
+    window.click(plugin.selectorLeft + 40, plugin.selectorTop + plugin.selectorHeight / 2);
+    const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
+    window.moveTo(plugin.selectorLeft + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
+    written =
+        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) &&
+        written;
+    window.click(window.width() - 4, 4); // closes the list without a choice
+    window.close();
+    return written;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const Plugin distortion{DISTORTION_PLUGIN,
+                            {{"distortion.png", 0, {}},
+                             {"distortion-program-4.png", 3, {}},
+                             {"distortion-off.png", 6, {{2, 0.9f}, {3, 0.0f}}}},
+                            "distortion-presets.png",
+                            64,
+                            245,
+                            14};
+    const Plugin chorus{CHORUS_PLUGIN,
+                        {{"chorus.png", 0, {}},
+                         {"chorus-program-6.png", 5, {}},
+                         {"chorus-quad.png", 2, {{3, 1.0f}, {0, 0.8f}}}},
+                        "chorus-presets.png",
+                        65,
+                        244,
+                        16};
+    const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
+    if (ok) std::printf("screenshots written to %s\n", folder.c_str());
+    return ok ? 0 : 1;
+}
