@@ -75,7 +75,10 @@ struct Capture
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] & 0xffffffu; }
+    std::uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * width + x] & 0xffffffu;
+    }
 };
 
 // What the window shows on screen, read back from its device context.
@@ -114,9 +117,10 @@ Capture capture(HWND window)
 
 void save(const Capture& shot, const std::string& path)
 {
-    const bool saved = !shot.pixels.empty() &&
-                       writePng(path.c_str(), shot.width, shot.height, [&shot](int y)
-                                { return shot.pixels.data() + static_cast<std::size_t>(y) * shot.width; });
+    const bool saved =
+        !shot.pixels.empty() &&
+        writePng(path.c_str(), shot.width, shot.height,
+                 [&shot](int y) { return shot.pixels.data() + static_cast<std::size_t>(y) * shot.width; });
     check(saved, "saving " + path);
     if (saved) std::printf("  screenshot %s\n", path.c_str());
 }
@@ -130,21 +134,17 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
         {
             const std::uint32_t expected =
                 bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getWidth() +
-                                   (x - area.left + source.x)] & 0xffffffu;
+                                   (x - area.left + source.x)] &
+                0xffffffu;
             if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected) ++count;
         }
     return count;
 }
 
-LPARAM pointAt(int x, int y)
-{
-    return MAKELPARAM(x, y);
-}
-
 void click(HWND window, int x, int y)
 {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, pointAt(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, pointAt(x, y));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 HWND makeHostWindow(int width, int height)
@@ -152,8 +152,9 @@ HWND makeHostWindow(int width, int height)
     RECT frame{0, 0, width, height};
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExA(0, "KarvoTestHost", "editor host", style, 0, 0, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window =
+        CreateWindowExA(0, "KarvoTestHost", "editor host", style, 0, 0, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     return window;
@@ -208,8 +209,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         HWND top = makeHostWindow(panel.width, panel.height);
         check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
         HWND child = GetWindow(top, GW_CHILD);
-        check(child != nullptr && (GetWindowLongA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE)) ==
-                                      (WS_CHILD | WS_VISIBLE),
+        check(child != nullptr &&
+                  (GetWindowLongA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE),
               label + ": the panel is a visible child window");
         if (!child)
         {
@@ -222,7 +223,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         // The on/off button: the host sees the automation, the button its new state.
         const float before = plugin.getParameter(panel.onOffIndex);
         host.clearCalls();
-        click(child, (kOnOffButton.left + kOnOffButton.right) / 2, (kOnOffButton.top + kOnOffButton.bottom) / 2);
+        click(child, (kOnOffButton.left + kOnOffButton.right) / 2,
+              (kOnOffButton.top + kOnOffButton.bottom) / 2);
         pump(plugin);
         bool automated = false;
         for (const host::Host::Call& call : host.calls(audioMasterAutomate))
@@ -239,7 +241,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
         {
             // Strips of the background no control covers, and the button in its new state.
-            const RECT strips[] = {{0, 0, background.getWidth(), 12}, {0, 343, background.getWidth(), 356 - 1}};
+            const RECT strips[] = {{0, 0, background.getWidth(), 12},
+                                   {0, 343, background.getWidth(), 356 - 1}};
             for (const RECT& strip : strips)
                 check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
                       label + ": background at rows " + std::to_string(strip.top) + " to " +
@@ -247,7 +250,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
             check(differences(shot, kOnOffButton, onOff, {0, after != 0.0f ? kOnOffFrameHeight : 0}) == 0,
                   label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
-            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) > 0,
+            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) >
+                      0,
                   label + ": the selector shows its entry");
         }
 
@@ -255,7 +259,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         click(child, panel.selector.left + 20, (panel.selector.top + panel.selector.bottom) / 2);
         pump(plugin);
         HWND list = findList(child);
-        check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD), label + ": the list opens as a pop-up");
+        check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD),
+              label + ": the list opens as a pop-up");
         if (list)
         {
             const Capture listShot = capture(list);

@@ -107,7 +107,8 @@ class GdiDrawContext : public CDrawContext
         GdiFlush();
         for (int y = part.top; y < part.bottom; ++y)
             std::memcpy(row(y) + part.left,
-                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() + (part.left - dx),
+                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() +
+                            (part.left - dx),
                         static_cast<std::size_t>(part.getWidth()) * sizeof(std::uint32_t));
     }
 

@@ -212,9 +212,9 @@ class Win32Window : public PlatformWindow
     HWND makeWindow(DWORD extendedStyle, DWORD style, const CRect& place, HWND parent)
     {
         if (!registerClass()) return nullptr;
-        HWND window = CreateWindowExA(extendedStyle, kClassName, "", style, place.left, place.top,
-                                      place.getWidth(), place.getHeight(), parent, nullptr, moduleInstance(),
-                                      this);
+        HWND window =
+            CreateWindowExA(extendedStyle, kClassName, "", style, place.left, place.top, place.getWidth(),
+                            place.getHeight(), parent, nullptr, moduleInstance(), this);
         if (!window) releaseClass();
         return window;
     }
@@ -275,7 +275,8 @@ class Win32Window : public PlatformWindow
             code.virt = kVirtualKeyDown;
             break;
         default:
-            code.character = static_cast<VstInt32>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
+            code.character =
+                static_cast<VstInt32>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
             break;
         }
         return frame.onKeyDown(code);
