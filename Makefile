@@ -14,6 +14,8 @@ setup:
 build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+	cmake --build --preset default --target demo
+	@echo "Demo of every factory program: $(CURDIR)/build/demo/index.html"
 
 test: build test-default test-asan test-tsan test-fuzz
 
@@ -37,8 +39,8 @@ test-fuzz: setup
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	rm -rf build/fuzz/corpus && mkdir -p build/fuzz/corpus && cp tests/fuzz/corpus/* build/fuzz/corpus/
-	$(FUZZER) -runs=0 tests/fuzz/corpus
-	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -runs=0 tests/fuzz/corpus
+	$(FUZZER) -artifact_prefix=build/fuzz/ -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 build/fuzz/corpus
 
 # Longer local runs grow the committed corpus: make fuzz FUZZ_SECONDS=3600
 fuzz: test-fuzz

@@ -25,7 +25,13 @@ PluginLibrary::PluginLibrary(const std::string& path)
     if (!handle)
         loadError = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
 #else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    int flags = RTLD_NOW | RTLD_LOCAL;
+#if defined(KARVO_KEEP_PLUGINS_LOADED)
+    // Under a sanitizer the plug-in and the libraries it pulled in stay mapped after dlclose, so
+    // that their process-lifetime caches are not reported as leaks and reports can name the code.
+    flags |= RTLD_NODELETE;
+#endif
+    handle = dlopen(path.c_str(), flags);
     if (!handle)
     {
         const char* reason = dlerror();

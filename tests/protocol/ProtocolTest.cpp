@@ -116,6 +116,16 @@ TEST_P(BothPlugins, DispatcherAnswersEveryOpcodeAsDocumented)
         EXPECT_EQ(fx->dispatch(row.opcode, row.index, row.value), row.answer) << "opcode " << row.opcode;
 }
 
+TEST_P(BothPlugins, CloseAnswersOneAndEndsTheEffectWithItsEditor)
+{
+    host::Host host;
+    AEffect* e = library(*GetParam()).entry()(host::Host::callback);
+    ASSERT_NE(e, nullptr);
+    ERect* rect = nullptr;
+    EXPECT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f), 1) << "the editor exists from construction on";
+    EXPECT_EQ(e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f), 1);
+}
+
 TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
 {
     Instance fx(*GetParam());
@@ -128,6 +138,16 @@ TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
     std::strcpy(text, "host's own");
     EXPECT_EQ(fx->dispatch(effGetEffectName, 0, 0, text), 0);
     EXPECT_STREQ(text, "host's own");
+}
+
+TEST_P(BothPlugins, KeyEventsTakeAnyModifierValue)
+{
+    Instance fx(*GetParam());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float modifiers : {0.0f, 1.0f, 15.0f, -1.0f, 300.0f, 1e30f, inf, -inf, nan})
+        for (VstInt32 opcode : {effEditKeyDown, effEditKeyUp})
+            EXPECT_EQ(fx->dispatch(opcode, 'a', 0, nullptr, modifiers), 0) << modifiers << ": no editor window is open";
 }
 
 TEST_P(BothPlugins, CanDoAnswersNoForEveryCapability)
@@ -271,7 +291,9 @@ TEST_P(BothPlugins, FactoryProgramsCarryTheirNamesAndValues)
             EXPECT_EQ(fx->getParameter(i), static_cast<float>(expected)) << "program " << p << " parameter " << i;
         }
         if (!distortion)
+        {
             EXPECT_EQ(fx->parameterDisplay(3), std::to_string(chorusModes[p])) << "program " << p;
+        }
     }
 }
 
