@@ -1,10 +1,11 @@
-// The floating-point mode of one processing call. The denormal offsets do not reach every
-// recursive state (on silence the leveler's side-chain low-pass settles on a constant and its
-// band state decays through the subnormal numbers), and subnormal arithmetic is slow on many
-// processors. So each processing call runs with flush-to-zero and denormals-are-zero, and also
-// with round-to-nearest and every exception masked, so the result does not depend on a mode the
-// host happens to leave set (an unmasked invalid-operation trap would turn a NaN input into a
-// crash). The host's mode is restored on return. A no-op where there is no SSE control register.
+// The floating-point mode of one processing call. The denormal offsets keep the chains' states
+// out of the subnormal numbers on silence, but a host may pass subnormal samples (the tail of a
+// decay), a state the offsets do not reach may still decay into them, and subnormal arithmetic
+// is slow on many processors. So each processing call runs with flush-to-zero and
+// denormals-are-zero, and also with round-to-nearest and every exception masked, so the result
+// does not depend on a mode the host happens to leave set (an unmasked invalid-operation trap
+// would turn a NaN input into a crash). The host's mode is restored on return. A no-op where
+// there is no SSE control register.
 #pragma once
 
 #if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)

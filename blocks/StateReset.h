@@ -1,8 +1,8 @@
 // Recovery from non-finite values. A NaN or an infinity that reaches a recursive state stays
 // there for good (the limits and clamps turn NaN into NaN), so the chains test, once per block,
-// a sum of their states; the sum is finite exactly when every term is (the states are far too
-// small for a double sum to overflow). Only when it is not are the states that are not finite
-// put back to their construction values.
+// a sum of their states in double: it is not finite when a term is not, and it overflows only
+// when a term is already far beyond anything the recursions survive. Only when the test fails
+// are the states that are not finite put back to their construction values.
 #pragma once
 
 #include "Biquad.h"
