@@ -8,22 +8,29 @@
 
 namespace
 {
-// The samples the block wrote into the line: the `frames` positions behind the write index.
-double writtenSum(const VoiceState& voice, int frames)
+double sumOf(const float* samples, int count)
 {
     double sum = 0.0;
-    int i = voice.writeIndex;
-    for (int n = 0; n < frames; ++n)
-    {
-        i = i == 0 ? voice.highestIndex : i - 1;
-        sum += voice.line[i];
-    }
+    for (int i = 0; i < count; ++i)
+        sum += samples[i];
     return sum;
 }
 
-double voiceSum(const VoiceState& voice, int frames)
+// The samples the block wrote into the line: the `frames` positions behind the write index, in
+// one or two runs (a block is far shorter than a line). Every voice writes the same feed plus
+// its own feedback, which is limited to +-10 and, once NaN, stays NaN in its filter; so voice
+// 0's samples tell for every running line whether the feed was finite.
+double writtenSum(const VoiceState& voice, int frames)
 {
-    return writtenSum(voice, frames) + voice.tap + voice.delayTarget + stateSum(voice.delaySmoother) +
+    const int start = voice.writeIndex - frames;
+    if (start >= 0)
+        return sumOf(voice.line + start, frames);
+    return sumOf(voice.line, voice.writeIndex) + sumOf(voice.line + voice.highestIndex + 1 + start, -start);
+}
+
+double voiceSum(const VoiceState& voice)
+{
+    return static_cast<double>(voice.tap) + static_cast<double>(voice.delayTarget) + stateSum(voice.delaySmoother) +
            stateSum(voice.feedbackFilter);
 }
 
@@ -38,9 +45,9 @@ double sumOf(const Block (&blocks)[2])
 
 bool ChorusChain::statesAreFinite(int frames) const
 {
-    double sum = sumOf(inputHighPass) + sumOf(inputShelf) + sumOf(outputShelf);
+    double sum = sumOf(inputHighPass) + sumOf(inputShelf) + sumOf(outputShelf) + writtenSum(voices[0].state, frames);
     for (int k = 0; k < voiceCount; ++k)
-        sum += voiceSum(voices[k].state, frames) + lfoSum(lfos[k]);
+        sum += voiceSum(voices[k].state) + lfoSum(lfos[k]);
     return std::isfinite(sum);
 }
 
@@ -50,14 +57,17 @@ void ChorusChain::recoverStates(int frames)
     clearIfNotFinite(inputHighPass);
     clearIfNotFinite(inputShelf);
     clearIfNotFinite(outputShelf);
+    const bool feedWasFinite = std::isfinite(writtenSum(voices[0].state, frames));
     for (int k = 0; k < voiceCount; ++k)
     {
         VoiceState& voice = voices[k].state;
-        if (!std::isfinite(voiceSum(voice, frames)))
-        {
+        const bool stateIsFinite = std::isfinite(voiceSum(voice));
+        if (!feedWasFinite || !stateIsFinite)
             // The whole line: samples written before this block may have been read into it.
             for (int i = 0; i <= voice.highestIndex; ++i)
                 voice.line[i] = 0.0f;
+        if (!stateIsFinite)
+        {
             voice.tap = 0.0f;
             voice.readPosition = 0.0f;
             voice.delayTarget = 0.0f;
