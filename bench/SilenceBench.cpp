@@ -63,7 +63,8 @@ void silenceCost(benchmark::State& state, const char* path)
                     const std::size_t t = done + j;
                     const float sample = noise.channel[c][t % noise.frames()];
                     noiseChunk.channel[c][j] = sample;
-                    decayChunk.channel[c][j] = static_cast<float>(sample * std::pow(10.0, -3.0 * t / 44100.0));
+                    decayChunk.channel[c][j] =
+                        static_cast<float>(sample * std::pow(10.0, -3.0 * t / 44100.0));
                 }
             seconds[0] += timeChunk(*silent.plugin, zeros, out);
             seconds[1] += timeChunk(*decaying.plugin, decayChunk, out);
@@ -79,10 +80,23 @@ void silenceCost(benchmark::State& state, const char* path)
     state.counters["decay/noise"] = seconds[1] / seconds[2];
 }
 
-void distortionSilence(benchmark::State& state) { silenceCost(state, DISTORTION_PLUGIN); }
-void chorusSilence(benchmark::State& state) { silenceCost(state, CHORUS_PLUGIN); }
+void distortionSilence(benchmark::State& state)
+{
+    silenceCost(state, DISTORTION_PLUGIN);
+}
+void chorusSilence(benchmark::State& state)
+{
+    silenceCost(state, CHORUS_PLUGIN);
+}
 } // namespace
 
 // Argument: program. A hi-gain distortion program; a chorus program of each mode (1, 2, 3, 4).
 BENCHMARK(distortionSilence)->ArgName("program")->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(chorusSilence)->ArgName("program")->Args({0})->Args({5})->Args({1})->Args({4})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(chorusSilence)
+    ->ArgName("program")
+    ->Args({0})
+    ->Args({5})
+    ->Args({1})
+    ->Args({4})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

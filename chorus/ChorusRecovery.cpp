@@ -23,21 +23,22 @@ double sumOf(const float* samples, int count)
 double writtenSum(const VoiceState& voice, int frames)
 {
     const int start = voice.writeIndex - frames;
-    if (start >= 0)
-        return sumOf(voice.line + start, frames);
+    if (start >= 0) return sumOf(voice.line + start, frames);
     return sumOf(voice.line, voice.writeIndex) + sumOf(voice.line + voice.highestIndex + 1 + start, -start);
 }
 
 double voiceSum(const VoiceState& voice)
 {
-    return static_cast<double>(voice.tap) + static_cast<double>(voice.delayTarget) + stateSum(voice.delaySmoother) +
-           stateSum(voice.feedbackFilter);
+    return static_cast<double>(voice.tap) + static_cast<double>(voice.delayTarget) +
+           stateSum(voice.delaySmoother) + stateSum(voice.feedbackFilter);
 }
 
-double lfoSum(const ChorusLfo& lfo) { return lfo.phase + stateSum(lfo.smoother); }
+double lfoSum(const ChorusLfo& lfo)
+{
+    return lfo.phase + stateSum(lfo.smoother);
+}
 
-template <typename Block>
-double sumOf(const Block (&blocks)[2])
+template <typename Block> double sumOf(const Block (&blocks)[2])
 {
     return stateSum(blocks[0]) + stateSum(blocks[1]);
 }
@@ -45,7 +46,8 @@ double sumOf(const Block (&blocks)[2])
 
 bool ChorusChain::statesAreFinite(int frames) const
 {
-    double sum = sumOf(inputHighPass) + sumOf(inputShelf) + sumOf(outputShelf) + writtenSum(voices[0].state, frames);
+    double sum =
+        sumOf(inputHighPass) + sumOf(inputShelf) + sumOf(outputShelf) + writtenSum(voices[0].state, frames);
     for (int k = 0; k < voiceCount; ++k)
         sum += voiceSum(voices[k].state) + lfoSum(lfos[k]);
     return std::isfinite(sum);

@@ -8,8 +8,7 @@
 
 namespace
 {
-template <typename Block>
-double sumOf(const Block (&blocks)[2])
+template <typename Block> double sumOf(const Block (&blocks)[2])
 {
     return stateSum(blocks[0]) + stateSum(blocks[1]);
 }
@@ -17,10 +16,11 @@ double sumOf(const Block (&blocks)[2])
 
 bool DistortionChain::statesAreFinite() const
 {
-    const double sum = sumOf(inputHighPass) + sumOf(preLowShelf) + sumOf(preHighShelf) + sumOf(driveFollower) +
-                       sumOf(postHighPass) + sumOf(bassPeak) + sumOf(toneLowShelf) + sumOf(toneMidPeak) +
-                       sumOf(toneHighShelf) + stateSum(leveler.envelope) + stateSum(leveler.levelerHighPass) +
-                       stateSum(leveler.levelerLowPass) + leveler.gain + stateSum(meterFollower);
+    const double sum = sumOf(inputHighPass) + sumOf(preLowShelf) + sumOf(preHighShelf) +
+                       sumOf(driveFollower) + sumOf(postHighPass) + sumOf(bassPeak) + sumOf(toneLowShelf) +
+                       sumOf(toneMidPeak) + sumOf(toneHighShelf) + stateSum(leveler.envelope) +
+                       stateSum(leveler.levelerHighPass) + stateSum(leveler.levelerLowPass) + leveler.gain +
+                       stateSum(meterFollower);
     return std::isfinite(sum);
 }
 
@@ -38,9 +38,7 @@ void DistortionChain::recoverStates()
     clearIfNotFinite(leveler.envelope);
     clearIfNotFinite(leveler.levelerHighPass);
     clearIfNotFinite(leveler.levelerLowPass);
-    if (!std::isfinite(leveler.gain))
-        leveler.gain = 1.0f;
+    if (!std::isfinite(leveler.gain)) leveler.gain = 1.0f;
     // The meter starts where resume leaves a new effect: at its floor.
-    if (!std::isfinite(meterFollower.state))
-        meterFollower.state = kTiny;
+    if (!std::isfinite(meterFollower.state)) meterFollower.state = kTiny;
 }
