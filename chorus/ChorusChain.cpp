@@ -74,6 +74,8 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
         runFrames<4>(inputs, outputs, frames, replacing, on);
         break;
     }
+    if (!statesAreFinite(frames))
+        recoverStates(frames);
     offset.flip();
 }
 

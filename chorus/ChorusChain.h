@@ -54,6 +54,11 @@ private:
     static int lineCapacity(int voice);
     template <int kVoices>
     void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    // A NaN or infinity from the input or a setting sticks in the recursive states and the
+    // lines; tested once per block over what the block changed, repaired only when found
+    // (ChorusRecovery.cpp).
+    bool statesAreFinite(int frames) const;
+    void recoverStates(int frames);
 
     float smoothed[kNumChorusParameters] = {};
     int voiceCount = 1;

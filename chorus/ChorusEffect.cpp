@@ -1,6 +1,7 @@
 #include "ChorusEffect.h"
 
 #include "ChorusEditor.h"
+#include "FloatModeGuard.h"
 #include "PluginEntry.h"
 
 #include <algorithm>
@@ -158,6 +159,7 @@ void ChorusEffect::startBlock()
 
 void ChorusEffect::processChorus(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
 {
+    const FloatModeGuard floatMode;
     const float* in[2] = {inputs[0], inputs[1]};
     float* out[2] = {outputs[0], outputs[1]};
     for (VstInt32 done = 0; done < sampleFrames;)

@@ -53,6 +53,15 @@ ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
             if (i == kSpeed || i == kDepth)
                 glide.speedOrDepthMoved = true;
         }
+        // What an infinite target leaves behind (infinity, or NaN once the target is finite
+        // again) would never glide back: it takes the finite target at once.
+        if (!std::isfinite(smoothed[i]) && std::isfinite(targets[i]))
+        {
+            smoothed[i] = targets[i];
+            glide.anyMoved = true;
+            if (i == kSpeed || i == kDepth)
+                glide.speedOrDepthMoved = true;
+        }
     }
     return glide;
 }

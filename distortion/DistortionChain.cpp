@@ -171,6 +171,8 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * d / (2.0 * d + 1.0);
     meterFollower.tick(clamp(wetBuffer[0].left() + wetBuffer[0].right() + bias, -1.0, 1.0), 0.999f);
+    if (!statesAreFinite())
+        recoverStates();
     meterReading.store(meterFollower.state, std::memory_order_relaxed);
 
     // Bypass still runs the chain, so switching on continues from current states.

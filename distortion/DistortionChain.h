@@ -48,6 +48,10 @@ private:
     float mappingRate();
     void updateCoefficients(float fs);
     void designBassPeaks();
+    // A NaN or infinity from the input or a setting sticks in the recursive states; tested
+    // once per block, repaired only when found (DistortionRecovery.cpp).
+    bool statesAreFinite() const;
+    void recoverStates();
 
     std::atomic<float>& sampleRate;
     const std::atomic<float>* targets;

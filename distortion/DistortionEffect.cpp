@@ -1,6 +1,7 @@
 #include "DistortionEffect.h"
 
 #include "DistortionEditor.h"
+#include "FloatModeGuard.h"
 #include "PluginEntry.h"
 
 #include <new>
@@ -23,11 +24,13 @@ DistortionEffect::DistortionEffect(audioMasterCallback audioMaster)
 
 void DistortionEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    const FloatModeGuard floatMode;
     chain.processDistortion(inputs, outputs, sampleFrames, false);
 }
 
 void DistortionEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
+    const FloatModeGuard floatMode;
     chain.processDistortion(inputs, outputs, sampleFrames, true);
 }
 

@@ -51,6 +51,13 @@ bool DistortionChain::smoothParameters()
             smoothed[i] = static_cast<float>(s + (t - s) / 100.0);
             moved = true;
         }
+        // What an infinite target leaves behind (infinity, or NaN once the target is finite
+        // again) would never glide back: it takes the finite target at once.
+        if (!std::isfinite(smoothed[i]) && std::isfinite(t))
+        {
+            smoothed[i] = static_cast<float>(t);
+            moved = true;
+        }
     }
     return moved;
 }

@@ -4,7 +4,9 @@
 // The first byte picks the plug-in; the rest is read as a program of operations.
 #include "Host.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +121,35 @@ void processAny(host::Plugin& plugin, Reader& in, bool replacing)
     else
         plugin.process(inputs, outputs, frames);
 }
+
+// Whatever came before, a resume with every parameter back in its range and finite input leave
+// no NaN or infinity behind. One block is allowed to overflow: huge finite samples may have
+// left finite states that the recursions do not survive.
+void expectRecovery(host::Plugin& plugin, bool chorus)
+{
+    plugin.setSampleRate(44100.0f);
+    plugin.setProgram(3);
+    plugin.resume();
+    static std::vector<float> buffers[4];
+    for (auto& buffer : buffers)
+        buffer.assign(128, 0.0f);
+    for (int j = 0; j < 128; ++j)
+        buffers[0][j] = buffers[1][j] = 0.5f * static_cast<float>(std::sin(0.05 * j));
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+    plugin.processReplacing(inputs, outputs, 128);
+    for (int j = 64; j < 128; ++j)
+        if (!std::isfinite(buffers[2][j]) || !std::isfinite(buffers[3][j]))
+        {
+            std::fprintf(stderr, "output frame %d is not finite after recovery\n", j);
+            std::abort();
+        }
+    if (!std::isfinite(plugin.getParameter(chorus ? 9 : 4)))
+    {
+        std::fprintf(stderr, "the reading is not finite after recovery\n");
+        std::abort();
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -191,5 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         }
     }
+    expectRecovery(plugin, data[0] & 1);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "PluginFixture.h"
 
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -79,6 +80,8 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
     for (std::size_t j = 0; j < input.frames(); ++j)
         input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
+    // A NaN that the longest calls reach, so the repair of non-finite states runs here too.
+    input.channel[0][2000] = std::numeric_limits<float>::quiet_NaN();
     float* in[2] = {input.channel[0].data(), input.channel[1].data()};
     float* out[2] = {output.channel[0].data(), output.channel[1].data()};
     const int blockSizes[] = {1, 17, 64, 100, 512, 1024, 4096};

@@ -1,0 +1,52 @@
+// Recovery from non-finite values. A NaN or an infinity that reaches a recursive state stays
+// there for good (the limits and clamps turn NaN into NaN), so the chains test, once per block,
+// a sum of their states in double: it is not finite when a term is not, and it overflows only
+// when a term is already far beyond anything the recursions survive. Only when the test fails
+// are the states that are not finite put back to their construction values.
+#pragma once
+
+#include "Biquad.h"
+#include "Denormal.h"
+#include "EnvelopeFollower.h"
+#include "StateVariableFilter.h"
+
+#include <cmath>
+
+inline double stateSum(const Biquad& b)
+{
+    return b.x1 + b.x2 + b.y1 + b.y2;
+}
+inline double stateSum(const StateVariableFilter& f)
+{
+    return static_cast<double>(f.low) + static_cast<double>(f.band) + static_cast<double>(f.high);
+}
+inline double stateSum(const EnvelopeFollower& e)
+{
+    return e.state;
+}
+
+inline void clearState(Biquad& b)
+{
+    b.x1 = b.x2 = b.y1 = b.y2 = 0.0;
+}
+inline void clearState(StateVariableFilter& f)
+{
+    f.low = f.band = f.high = kTiny;
+}
+inline void clearState(EnvelopeFollower& e)
+{
+    e.state = 0.0f;
+}
+
+// Clears the block's state if it is not finite; its settings stay.
+template <typename Block> void clearIfNotFinite(Block& block)
+{
+    if (!std::isfinite(stateSum(block))) clearState(block);
+}
+
+// Clears every block of an array whose state is not finite.
+template <typename Block, int kCount> void clearIfNotFinite(Block (&blocks)[kCount])
+{
+    for (Block& block : blocks)
+        clearIfNotFinite(block);
+}
