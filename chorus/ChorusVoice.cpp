@@ -54,3 +54,16 @@ float VoiceState::foldReadPosition(float position, double positions)
         position = 0.0f;
     return position;
 }
+
+StereoSample VoicePair::foldReadPositions(StereoSample r) const
+{
+    double lanes[2] = {r.left(), r.right()};
+    double size[2] = {positions.left(), positions.right()};
+    for (int k = 0; k < 2; ++k)
+    {
+        const float position = static_cast<float>(lanes[k]);
+        if (!(position >= 0.0f && position < size[k]))
+            lanes[k] = VoiceState::foldReadPosition(position, size[k]);
+    }
+    return StereoSample(lanes[0], lanes[1]);
+}
