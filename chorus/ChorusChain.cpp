@@ -83,80 +83,97 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // mode's low shelf with soft saturation); the voices on the mono sum of both conditioned
 // channels, mixed with the dry path; output conditioning (Mix-dependent bass shelf, output
 // clipper). Both channels run side by side in the lanes of the stereo blocks, and so do voices
-// 0 and 1, and 2 and 3; every stage works on local copies of its states, so the independent
-// recursions overlap. The arithmetic is that of the stage-by-stage order, lane by lane.
+// 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
+// stage-by-stage order, lane by lane.
+//
+// Two passes over the block, each on local copies of its states: the first runs the long
+// recursions that need no voice output (input conditioning, the delay glides and the read
+// positions they give), the second the line reads and writes, mixing and output conditioning.
+// Independent recursions then overlap within each pass.
 template <int kVoices>
 void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
 {
     const StereoSample d(static_cast<double>(offset.value));
+    const StereoSample zero;
+
+    StereoSample half[kBlockSize];
+    StereoSample feed[kBlockSize]; // the voices' mono input, in both lanes
+    VoicePairAccess firstAccess[kBlockSize];
+    VoicePairAccess secondAccess[kVoices == 4 ? kBlockSize : 1];
+    // Mode 1 runs voice 0 alone, in both lanes; lane 1 is not stored back.
+    VoiceState unused;
+    VoiceState& firstRight = kVoices == 1 ? unused : voices[1].state;
+    VoicePair first(voices[0].state, kVoices == 1 ? voices[0].state : voices[1].state);
+    VoicePair second(voices[2].state, voices[3].state);
+
+    loadFrames(inputs[0], inputs[1], half, frames);
+    {
+        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
+        StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
+        for (int j = 0; j < frames; ++j)
+        {
+            const StereoSample halved = roundToFloat((half[j] + d) * StereoSample(0.5));
+            half[j] = halved;
+            // The high-pass output is selected once, at set-up; reading it here keeps the choice
+            // out of the loop.
+            highPass.tick(halved + d);
+            const StereoSample conditioned =
+                roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
+            // Left plus right in lane 0, right plus left in lane 1: mode 1 adds them in the
+            // second order, the others in the first.
+            const StereoSample mono = conditioned + swapLanes(conditioned) + d;
+            feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
+            firstAccess[j] = first.glide();
+            if (kVoices == 4)
+                secondAccess[j] = second.glide();
+        }
+        highPass.store(inputHighPass[0], inputHighPass[1]);
+        inShelf.store(inputShelf[0], inputShelf[1]);
+    }
+
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
-    const StereoSample zero;
     // Voice k's share of the left and the right output.
     const StereoSample evenShare(0.5 - kPans[0], 0.5 + kPans[0]);
     const StereoSample oddShare(0.5 - kPans[1], 0.5 + kPans[1]);
-
-    StereoSample half[kBlockSize];
-    StereoSample result[kBlockSize];
-    loadFrames(inputs[0], inputs[1], half, frames);
-
-    StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
-    StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
-    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
-    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
-    // Mode 1 runs voice 0 alone, its clipper in both lanes.
     const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
     const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
-    VoiceState single = voices[0].state;
-    VoicePair first(voices[0].state, voices[1].state);
-    VoicePair second(voices[2].state, voices[3].state);
-
+    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
+    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoSample* result = feed; // each frame's feed is read before its result is written
     for (int j = 0; j < frames; ++j)
     {
-        const StereoSample halved = roundToFloat((half[j] + d) * StereoSample(0.5));
-        half[j] = halved;
-        const StereoSample feed = roundToFloat(
-            inShelf.tickSaturating(highPass.tick(halved + d) * StereoSample(0.85)) * StereoSample(1.15));
-        // Left plus right in lane 0, right plus left in lane 1: the two orders the modes use.
-        const StereoSample mono = feed + swapLanes(feed) + d;
-
+        const StereoSample x = feed[j];
         StereoSample mix;
         if (kVoices == 1)
         {
             // One voice heard on both sides.
-            const double t = single.step(mono.right());
-            const StereoSample a = firstClippers.clip(StereoSample(t * wetLevel), kVoiceKneePositive, kVoiceKneeNegative);
-            mix = roundToFloat(dry * halved + a);
+            const StereoSample a =
+                firstClippers.clip(first.transfer(firstAccess[j], x) * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            mix = roundToFloat(dry * half[j] + a);
         }
         else
         {
-            // Every voice hears the same mono feed; even voices go left, odd voices right.
-            const StereoSample x = leftInBoth(mono);
-            const StereoSample a = firstClippers.clip(first.step(x) * StereoSample(1.25) * wet, kVoiceKneePositive,
-                                                      kVoiceKneeNegative);
+            // Even voices go left, odd voices right.
+            const StereoSample a = firstClippers.clip(first.transfer(firstAccess[j], x) * StereoSample(1.25) * wet,
+                                                      kVoiceKneePositive, kVoiceKneeNegative);
             StereoSample sides = zero + leftInBoth(a) * evenShare;
             sides = sides + rightInBoth(a) * oddShare;
             if (kVoices == 4)
             {
-                const StereoSample b = secondClippers.clip(second.step(x) * StereoSample(1.25) * wet,
-                                                           kVoiceKneePositive, kVoiceKneeNegative);
+                const StereoSample b = secondClippers.clip(
+                    second.transfer(secondAccess[j], x) * StereoSample(1.25) * wet, kVoiceKneePositive,
+                    kVoiceKneeNegative);
                 sides = sides + leftInBoth(b) * evenShare;
                 sides = sides + rightInBoth(b) * oddShare;
             }
-            mix = roundToFloat(dry * halved + sides);
+            mix = roundToFloat(dry * half[j] + sides);
         }
-
         result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
                                     kOutputKneeNegative);
     }
-
-    highPass.store(inputHighPass[0], inputHighPass[1]);
-    inShelf.store(inputShelf[0], inputShelf[1]);
     outShelf.store(outputShelf[0], outputShelf[1]);
-    if (kVoices == 1)
-        voices[0].state = single;
-    else
-        first.store(voices[0].state, voices[1].state);
+    first.store(voices[0].state, firstRight);
     if (kVoices == 4)
         second.store(voices[2].state, voices[3].state);
 

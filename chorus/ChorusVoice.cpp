@@ -55,7 +55,7 @@ float VoiceState::foldReadPosition(float position, double positions)
     return position;
 }
 
-StereoSample VoicePair::foldReadPositions(StereoSample r) const
+StereoSample VoicePair::foldReadPositions(StereoSample r, StereoSample positions)
 {
     double lanes[2] = {r.left(), r.right()};
     double size[2] = {positions.left(), positions.right()};

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <memory>
 
-// Everything the per-sample step reads and writes, as a plain record: a block runs on a local
-// copy that the compiler can keep in registers (the line's stores cannot alias it).
+// Everything a voice's per-sample step reads and writes, as a plain record; a block runs on
+// VoicePair's lanes loaded from it and stores them back.
 struct VoiceState
 {
     float* line = nullptr; // highestIndex + 1 positions in use
@@ -26,46 +26,26 @@ struct VoiceState
     StateVariableFilter delaySmoother; // low output, 20 Hz
     Biquad feedbackFilter;             // all-zero coefficients until designed
 
-    // One sample in, the delayed sample out. The read happens before the write. Inlined into
-    // the frame loop so the state stays in registers.
-    [[gnu::always_inline]] float step(double x)
-    {
-        delaySmoother.tickSimple(delayTarget);
-        smoothedDelay = delaySmoother.low;
-        readPosition = wrapReadPosition(static_cast<float>(writeIndex - static_cast<double>(smoothedDelay)));
-        // The position is within [0, positions), so truncation is its floor.
-        const int i0 = static_cast<int>(readPosition);
-        const double frac = readPosition - static_cast<double>(i0);
-        const int i1 = i0 + 1 > highestIndex ? 0 : i0 + 1;
-        tap = static_cast<float>((1.0 - frac) * line[i0] + frac * line[i1]);
-
-        const double feedback = clampSymmetric(static_cast<double>(tap) * feedbackGain, 0.99);
-        line[writeIndex] = static_cast<float>(feedbackFilter.tick(feedback) + x);
-        if (++writeIndex > highestIndex)
-            writeIndex = 0;
-        return tap;
-    }
-
-    // Wraps a position behind the write index into the line. Positions that the smoother's
-    // overshoot or a rate change carry further out are folded back; none is read outside.
-    float wrapReadPosition(float position) const
-    {
-        const double positions = static_cast<double>(highestIndex) + 1.0;
-        if (position < 0.0f)
-            position = static_cast<float>(position + positions);
-        // Written so that NaN fails the test as well.
-        if (!(position >= 0.0f && position < positions))
-            position = foldReadPosition(position, positions);
-        return position;
-    }
-
-    // The rare case, kept out of the per-sample path.
+    // Folds a read position that the smoother's overshoot or a rate change carried outside
+    // [0, positions) back into the line; none is read outside.
     static float foldReadPosition(float position, double positions);
 };
 
+// Where a voice pair reads and writes at one frame: worked out from the delay glide alone, so
+// a block can find all of them before the audio passes through the lines.
+struct VoicePairAccess
+{
+    alignas(16) int index[4]; // i0 of both voices, then i1 of both
+    int write[2];
+    StereoSample frac;
+};
+
 // Two voices stepped side by side, the first in lane 0 and the second in lane 1, loaded from
-// and stored back to their records around a block. Each lane computes exactly VoiceState::step;
-// only the line reads and writes go lane by lane.
+// and stored back to their records around a block. One sample step of a voice is glide (delay
+// smoother, read position, i0/frac/i1, write index) then transfer (interpolated read, feedback
+// through the filter, write); the lanes compute each voice's arithmetic unchanged, and only the
+// line reads and writes go lane by lane. Both lanes may hold the same voice: they then store the
+// same value at the same position.
 struct VoicePair
 {
     float* line[2];
@@ -89,6 +69,7 @@ struct VoicePair
     {
     }
 
+    // After at least one step.
     void store(VoiceState& first, VoiceState& second) const
     {
         first.writeIndex = _mm_cvtsi128_si32(writeIndex);
@@ -101,7 +82,10 @@ struct VoicePair
         feedbackFilter.store(first.feedbackFilter, second.feedbackFilter);
     }
 
-    [[gnu::always_inline]] StereoSample step(StereoSample x)
+    // The smoothed delay L, read position r = write index - L (wrapped once into the line, the
+    // rare rest folded out of line), i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the
+    // end; then the write index moves on.
+    [[gnu::always_inline]] VoicePairAccess glide()
     {
         const StereoSample zero;
         delaySmoother.tickSimple(delayTarget);
@@ -109,30 +93,38 @@ struct VoicePair
         r = select(lessThan(r, zero), roundToFloat(r + positions), r);
         // Written so that NaN fails the test as well.
         if (_mm_movemask_pd(_mm_and_pd(greaterEqual(r, zero), lessThan(r, positions))) != 3)
-            r = foldReadPositions(r);
+            r = foldReadPositions(r, positions);
         readPosition = r;
         // The positions are within [0, positions), so truncation is their floor.
         const __m128i i0 = _mm_cvttpd_epi32(r.v);
-        const StereoSample frac = r - StereoSample(_mm_cvtepi32_pd(i0));
         __m128i i1 = _mm_add_epi32(i0, _mm_set1_epi32(1));
         i1 = _mm_andnot_si128(_mm_cmpgt_epi32(i1, highestIndex), i1);
-        const StereoSample before = StereoSample::load(line[0] + _mm_cvtsi128_si32(i0),
-                                                       line[1] + _mm_cvtsi128_si32(_mm_shuffle_epi32(i0, 1)));
-        const StereoSample after = StereoSample::load(line[0] + _mm_cvtsi128_si32(i1),
-                                                      line[1] + _mm_cvtsi128_si32(_mm_shuffle_epi32(i1, 1)));
-        tap = roundToFloat((StereoSample(1.0) - frac) * before + frac * after);
-
-        const StereoSample feedback = clampSymmetric(tap * feedbackGain, StereoSample(0.99));
-        (feedbackFilter.tick(feedback) + x)
-            .store(line[0] + _mm_cvtsi128_si32(writeIndex), line[1] + _mm_cvtsi128_si32(_mm_shuffle_epi32(writeIndex, 1)));
+        VoicePairAccess access;
+        _mm_store_si128(reinterpret_cast<__m128i*>(access.index), _mm_unpacklo_epi64(i0, i1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(access.write), writeIndex);
+        access.frac = r - StereoSample(_mm_cvtepi32_pd(i0));
         const __m128i next = _mm_add_epi32(writeIndex, _mm_set1_epi32(1));
         writeIndex = _mm_andnot_si128(_mm_cmpgt_epi32(next, highestIndex), next);
+        return access;
+    }
+
+    // The read happens before the write; x is the voices' input, the taps are returned.
+    [[gnu::always_inline]] StereoSample transfer(const VoicePairAccess& at, StereoSample x)
+    {
+        const int* index = at.index;
+        const int* write = at.write;
+        const StereoSample before = StereoSample::load(line[0] + index[0], line[1] + index[1]);
+        const StereoSample after = StereoSample::load(line[0] + index[2], line[1] + index[3]);
+        tap = roundToFloat((StereoSample(1.0) - at.frac) * before + at.frac * after);
+        const StereoSample feedback = clampSymmetric(tap * feedbackGain, StereoSample(0.99));
+        (feedbackFilter.tick(feedback) + x).store(line[0] + write[0], line[1] + write[1]);
         return tap;
     }
 
 private:
-    // VoiceState's fold, for the lanes outside the line; the rare case, out of line.
-    [[gnu::noinline]] StereoSample foldReadPositions(StereoSample r) const;
+    // VoiceState::foldReadPosition for the lanes outside the line. Static, so the pair's
+    // address never escapes and its lanes can stay in registers.
+    [[gnu::noinline]] static StereoSample foldReadPositions(StereoSample r, StereoSample positions);
 };
 
 class ChorusVoice
