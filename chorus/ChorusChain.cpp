@@ -86,10 +86,11 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
 // stage-by-stage order, lane by lane.
 //
-// Two passes over the block, each on local copies of its states: the first runs the long
-// recursions that need no voice output (input conditioning, the delay glides and the read
-// positions they give), the second the line reads and writes, mixing and output conditioning.
-// Independent recursions then overlap within each pass.
+// The block goes through four passes, each on local copies of its states: the long recursions
+// that need no voice output (input conditioning, the delay glides and the read positions they
+// give); the line transfers with their feedback; the voice clippers and mixing; the output
+// conditioning. Each pass holds few recursions and little work per frame, so the processor
+// overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
 template <int kVoices>
 void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
 {
@@ -131,6 +132,20 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
         inShelf.store(inputShelf[0], inputShelf[1]);
     }
 
+    // The line transfers: the feedback recursion alone, so its frames overlap.
+    StereoSample firstTaps[kBlockSize];
+    StereoSample secondTaps[kVoices == 4 ? kBlockSize : 1];
+    for (int j = 0; j < frames; ++j)
+    {
+        firstTaps[j] = first.transfer(firstAccess[j], feed[j]);
+        if (kVoices == 4)
+            secondTaps[j] = second.transfer(secondAccess[j], feed[j]);
+    }
+    first.store(voices[0].state, firstRight);
+    if (kVoices == 4)
+        second.store(voices[2].state, voices[3].state);
+
+    // Voice clippers and mixing: no recursion, every frame independent of the others.
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
     // Voice k's share of the left and the right output.
@@ -138,44 +153,41 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     const StereoSample oddShare(0.5 - kPans[1], 0.5 + kPans[1]);
     const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
     const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
-    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
-    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
-    StereoSample* result = feed; // each frame's feed is read before its result is written
+    StereoSample* mix = feed; // each frame's feed has been used
     for (int j = 0; j < frames; ++j)
     {
-        const StereoSample x = feed[j];
-        StereoSample mix;
         if (kVoices == 1)
         {
             // One voice heard on both sides.
-            const StereoSample a =
-                firstClippers.clip(first.transfer(firstAccess[j], x) * wet, kVoiceKneePositive, kVoiceKneeNegative);
-            mix = roundToFloat(dry * half[j] + a);
+            const StereoSample a = firstClippers.clip(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            mix[j] = roundToFloat(dry * half[j] + a);
         }
         else
         {
             // Even voices go left, odd voices right.
-            const StereoSample a = firstClippers.clip(first.transfer(firstAccess[j], x) * StereoSample(1.25) * wet,
-                                                      kVoiceKneePositive, kVoiceKneeNegative);
+            const StereoSample a = firstClippers.clip(firstTaps[j] * StereoSample(1.25) * wet, kVoiceKneePositive,
+                                                      kVoiceKneeNegative);
             StereoSample sides = zero + leftInBoth(a) * evenShare;
             sides = sides + rightInBoth(a) * oddShare;
             if (kVoices == 4)
             {
-                const StereoSample b = secondClippers.clip(
-                    second.transfer(secondAccess[j], x) * StereoSample(1.25) * wet, kVoiceKneePositive,
-                    kVoiceKneeNegative);
+                const StereoSample b = secondClippers.clip(secondTaps[j] * StereoSample(1.25) * wet,
+                                                           kVoiceKneePositive, kVoiceKneeNegative);
                 sides = sides + leftInBoth(b) * evenShare;
                 sides = sides + rightInBoth(b) * oddShare;
             }
-            mix = roundToFloat(dry * half[j] + sides);
+            mix[j] = roundToFloat(dry * half[j] + sides);
         }
-        result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
-                                    kOutputKneeNegative);
     }
+
+    // Output conditioning.
+    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
+    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoSample* result = mix;
+    for (int j = 0; j < frames; ++j)
+        result[j] = outClipper.clip(outShelf.tick(mix[j] + d) * StereoSample(1.95), kOutputKneePositive,
+                                    kOutputKneeNegative);
     outShelf.store(outputShelf[0], outputShelf[1]);
-    first.store(voices[0].state, firstRight);
-    if (kVoices == 4)
-        second.store(voices[2].state, voices[3].state);
 
     if (!on)
     {
