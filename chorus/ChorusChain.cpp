@@ -145,7 +145,8 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     if (kVoices == 4)
         second.store(voices[2].state, voices[3].state);
 
-    // Voice clippers and mixing: no recursion, every frame independent of the others.
+    // Voice clippers and mixing: no recursion, every frame independent of the others. The
+    // voices' taps, scaled by the wet level, seldom reach the clippers' knees.
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
     // Voice k's share of the left and the right output.
@@ -159,19 +160,19 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
         if (kVoices == 1)
         {
             // One voice heard on both sides.
-            const StereoSample a = firstClippers.clip(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
             mix[j] = roundToFloat(dry * half[j] + a);
         }
         else
         {
             // Even voices go left, odd voices right.
-            const StereoSample a = firstClippers.clip(firstTaps[j] * StereoSample(1.25) * wet, kVoiceKneePositive,
+            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * StereoSample(1.25) * wet, kVoiceKneePositive,
                                                       kVoiceKneeNegative);
             StereoSample sides = zero + leftInBoth(a) * evenShare;
             sides = sides + rightInBoth(a) * oddShare;
             if (kVoices == 4)
             {
-                const StereoSample b = secondClippers.clip(secondTaps[j] * StereoSample(1.25) * wet,
+                const StereoSample b = secondClippers.clipMostlyWithin(secondTaps[j] * StereoSample(1.25) * wet,
                                                            kVoiceKneePositive, kVoiceKneeNegative);
                 sides = sides + leftInBoth(b) * evenShare;
                 sides = sides + rightInBoth(b) * oddShare;
