@@ -97,10 +97,10 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     const StereoSample d(static_cast<double>(offset.value));
     const StereoSample zero;
 
-    StereoSample half[kBlockSize];
-    StereoSample feed[kBlockSize]; // the voices' mono input, in both lanes
-    VoicePairAccess firstAccess[kBlockSize];
-    VoicePairAccess secondAccess[kVoices == 4 ? kBlockSize : 1];
+    StereoSample* half = blockBuffers.half;
+    StereoSample* feed = blockBuffers.feed;
+    VoicePairAccess* firstAccess = blockBuffers.firstAccess;
+    VoicePairAccess* secondAccess = blockBuffers.secondAccess;
     // Mode 1 runs voice 0 alone, in both lanes; lane 1 is not stored back.
     VoiceState unused;
     VoiceState& firstRight = kVoices == 1 ? unused : voices[1].state;
@@ -133,8 +133,8 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     }
 
     // The line transfers: the feedback recursion alone, so its frames overlap.
-    StereoSample firstTaps[kBlockSize];
-    StereoSample secondTaps[kVoices == 4 ? kBlockSize : 1];
+    StereoSample* firstTaps = blockBuffers.firstTaps;
+    StereoSample* secondTaps = blockBuffers.secondTaps;
     for (int j = 0; j < frames; ++j)
     {
         firstTaps[j] = first.transfer(firstAccess[j], feed[j]);
