@@ -108,6 +108,9 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     VoicePair second(voices[2].state, voices[3].state);
 
     loadFrames(inputs[0], inputs[1], half, frames);
+    const __m128d allInside = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    __m128d firstInside = allInside;
+    __m128d secondInside = allInside;
     {
         StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
         StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
@@ -124,13 +127,17 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
             // second order, the others in the first.
             const StereoSample mono = conditioned + swapLanes(conditioned) + d;
             feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
-            firstAccess[j] = first.glide();
+            firstAccess[j] = first.glide(firstInside);
             if (kVoices == 4)
-                secondAccess[j] = second.glide();
+                secondAccess[j] = second.glide(secondInside);
         }
         highPass.store(inputHighPass[0], inputHighPass[1]);
         inShelf.store(inputShelf[0], inputShelf[1]);
     }
+    if (_mm_movemask_pd(firstInside) != 3)
+        first.foldOutside(firstAccess, frames);
+    if (kVoices == 4 && _mm_movemask_pd(secondInside) != 3)
+        second.foldOutside(secondAccess, frames);
 
     // The line transfers: the feedback recursion alone, so its frames overlap.
     StereoSample* firstTaps = blockBuffers.firstTaps;

@@ -55,15 +55,25 @@ float VoiceState::foldReadPosition(float position, double positions)
     return position;
 }
 
-StereoSample VoicePair::foldReadPositions(StereoSample r, StereoSample positions)
+StereoSample VoicePair::foldOutside(VoicePairAccess* accesses, int frames, StereoSample positions,
+                                    __m128i highestIndex)
 {
-    double lanes[2] = {r.left(), r.right()};
     double size[2] = {positions.left(), positions.right()};
-    for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < frames; ++j)
     {
-        const float position = static_cast<float>(lanes[k]);
-        if (!(position >= 0.0f && position < size[k]))
-            lanes[k] = VoiceState::foldReadPosition(position, size[k]);
+        double lanes[2] = {accesses[j].position.left(), accesses[j].position.right()};
+        bool folded = false;
+        for (int k = 0; k < 2; ++k)
+        {
+            const float position = static_cast<float>(lanes[k]);
+            if (!(position >= 0.0f && position < size[k]))
+            {
+                lanes[k] = VoiceState::foldReadPosition(position, size[k]);
+                folded = true;
+            }
+        }
+        if (folded)
+            accessAt(StereoSample(lanes[0], lanes[1]), highestIndex, accesses[j]);
     }
-    return StereoSample(lanes[0], lanes[1]);
+    return accesses[frames - 1].position;
 }

@@ -38,6 +38,7 @@ struct VoicePairAccess
     alignas(16) int index[4]; // i0 of both voices, then i1 of both
     int write[2];
     StereoSample frac;
+    StereoSample position; // the read positions r
 };
 
 // Two voices stepped side by side, the first in lane 0 and the second in lane 1, loaded from
@@ -82,30 +83,32 @@ struct VoicePair
         feedbackFilter.store(first.feedbackFilter, second.feedbackFilter);
     }
 
-    // The smoothed delay L, read position r = write index - L (wrapped once into the line, the
-    // rare rest folded out of line), i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the
-    // end; then the write index moves on.
-    [[gnu::always_inline]] VoicePairAccess glide()
+    // The smoothed delay L, read position r = write index - L (wrapped once into the line),
+    // i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the end; then the write index moves
+    // on. `inside` keeps the lanes whose r so far all fell within the line: the rare others are
+    // folded by foldOutside once the block's glides are done, so no call sits in the loop.
+    [[gnu::always_inline]] VoicePairAccess glide(__m128d& inside)
     {
         const StereoSample zero;
         delaySmoother.tickSimple(delayTarget);
         StereoSample r = roundToFloat(StereoSample(_mm_cvtepi32_pd(writeIndex)) - delaySmoother.low);
         r = select(lessThan(r, zero), roundToFloat(r + positions), r);
         // Written so that NaN fails the test as well.
-        if (_mm_movemask_pd(_mm_and_pd(greaterEqual(r, zero), lessThan(r, positions))) != 3)
-            r = foldReadPositions(r, positions);
+        inside = _mm_and_pd(inside, _mm_and_pd(greaterEqual(r, zero), lessThan(r, positions)));
         readPosition = r;
-        // The positions are within [0, positions), so truncation is their floor.
-        const __m128i i0 = _mm_cvttpd_epi32(r.v);
-        __m128i i1 = _mm_add_epi32(i0, _mm_set1_epi32(1));
-        i1 = _mm_andnot_si128(_mm_cmpgt_epi32(i1, highestIndex), i1);
         VoicePairAccess access;
-        _mm_store_si128(reinterpret_cast<__m128i*>(access.index), _mm_unpacklo_epi64(i0, i1));
+        accessAt(r, highestIndex, access);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(access.write), writeIndex);
-        access.frac = r - StereoSample(_mm_cvtepi32_pd(i0));
         const __m128i next = _mm_add_epi32(writeIndex, _mm_set1_epi32(1));
         writeIndex = _mm_andnot_si128(_mm_cmpgt_epi32(next, highestIndex), next);
         return access;
+    }
+
+    // VoiceState::foldReadPosition for the frames whose read position fell outside the line,
+    // among `frames` accesses of this block's glides. The rare case, out of line.
+    void foldOutside(VoicePairAccess* accesses, int frames)
+    {
+        readPosition = foldOutside(accesses, frames, positions, highestIndex);
     }
 
     // The read happens before the write; x is the voices' input, the taps are returned.
@@ -122,9 +125,22 @@ struct VoicePair
     }
 
 private:
-    // VoiceState::foldReadPosition for the lanes outside the line. Static, so the pair's
-    // address never escapes and its lanes can stay in registers.
-    [[gnu::noinline]] static StereoSample foldReadPositions(StereoSample r, StereoSample positions);
+    // Read indices and fraction for positions within [0, positions), where truncation is the
+    // floor.
+    [[gnu::always_inline]] static void accessAt(StereoSample r, __m128i highestIndex, VoicePairAccess& access)
+    {
+        const __m128i i0 = _mm_cvttpd_epi32(r.v);
+        __m128i i1 = _mm_add_epi32(i0, _mm_set1_epi32(1));
+        i1 = _mm_andnot_si128(_mm_cmpgt_epi32(i1, highestIndex), i1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(access.index), _mm_unpacklo_epi64(i0, i1));
+        access.frac = r - StereoSample(_mm_cvtepi32_pd(i0));
+        access.position = r;
+    }
+
+    // Static, so the pair's address never escapes and its lanes can stay in registers; returns
+    // the last frame's position.
+    [[gnu::noinline]] static StereoSample foldOutside(VoicePairAccess* accesses, int frames, StereoSample positions,
+                                                      __m128i highestIndex);
 };
 
 class ChorusVoice
