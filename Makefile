@@ -3,8 +3,10 @@
 JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
 PLUGINS := distortion chorus
+# The Windows tests run in a Wine prefix of the build's own.
+WINEPREFIX := $(CURDIR)/build/wineprefix
 
-.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline install uninstall clean
+.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall clean
 
 all: build
 
@@ -14,13 +16,21 @@ setup:
 build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	cmake --preset windows32
+	cmake --build --preset windows32 -j $(JOBS)
 	cmake --build --preset default --target demo
 	@echo "Demo of every factory program: $(CURDIR)/build/demo/index.html"
 
 test: build test-default test-asan test-tsan test-fuzz
 
-test-default:
+# The native build's tests include those of the Windows builds, run under Wine.
+test-default: wine-prefix
 	ctest --preset default -j $(JOBS)
+
+wine-prefix:
+	WINEPREFIX=$(WINEPREFIX) tests/windows/wine-prefix.sh
 
 test-asan: setup
 	cmake --preset asan

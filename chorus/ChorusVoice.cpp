@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
+#else
+// Toolchains without the sanitizer headers (mingw-w64) have no AddressSanitizer to tell.
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
 
 ChorusVoice::ChorusVoice(int capacity) : storage(new float[static_cast<std::size_t>(capacity)]()), capacity(capacity)
 {

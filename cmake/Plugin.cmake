@@ -3,7 +3,7 @@
 function(add_vst_plugin name)
   cmake_parse_arguments(PLUGIN "" "" "LIBRARIES" ${ARGN})
   add_library(${name} MODULE)
-  target_link_libraries(${name} PRIVATE vst_entry ${PLUGIN_LIBRARIES})
+  target_link_libraries(${name} PRIVATE vst_entry os_entry ${PLUGIN_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR}

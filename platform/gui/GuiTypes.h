@@ -66,7 +66,7 @@ enum CButtonState : long
     kAlt = 32,
 };
 
-// The kit's standard fonts, all Liberation Sans (metric-compatible with Arial).
+// The kit's standard fonts: Arial on Windows, the metric-compatible Liberation Sans elsewhere.
 enum CFont
 {
     kSystemFont = 0,

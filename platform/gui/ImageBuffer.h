@@ -1,11 +1,11 @@
 // Kit-internal: an in-memory RGB image with a drawing context on it. Frames and open lists draw
-// into one; back ends copy it to the screen, tests and screenshots read it.
+// into one; back ends copy it to the screen, tests and screenshots read it. The drawing behind it
+// belongs to the platform (cairo on Linux, GDI on Windows); this header names neither.
 #pragma once
 
 #include "CDrawContext.h"
 
-#include <cairo.h>
-
+#include <cstdint>
 #include <memory>
 
 class ImageBuffer
@@ -19,14 +19,22 @@ class ImageBuffer
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     CDrawContext& getContext() { return *context; }
-    // Flushed, ready to be used as a cairo source.
-    cairo_surface_t* getSurface() const;
+    // Row y, top first, each pixel 0xXXRRGGBB (the top byte means nothing), with everything drawn
+    // so far in it.
+    const std::uint32_t* getRow(int y) const;
     CColor getPixel(int x, int y) const;
     bool saveToPng(const char* path) const;
+#if defined(_WIN32)
+    // The memory device context (HDC) holding the image's DIB section, to copy from with BitBlt.
+    void* getDeviceContext() const;
+#endif
+
+    // What the platform's drawing keeps behind the image; defined with that drawing.
+    struct Surface;
 
   private:
     int width;
     int height;
-    cairo_surface_t* surface;
+    std::unique_ptr<Surface> surface;
     std::unique_ptr<CDrawContext> context;
 };

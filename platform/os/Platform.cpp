@@ -6,12 +6,34 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 #endif
 
 namespace os
 {
+#if defined(_WIN32)
+namespace
+{
+// Written once by the library entry before any other code of the library runs.
+void* libraryModule = nullptr;
+} // namespace
+
+void recordModuleHandle(void* module) { libraryModule = module; }
+
+void* moduleHandle() { return libraryModule; }
+#else
+void* moduleHandle()
+{
+    // Any function of this library tells the loader which image it belongs to.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&moduleHandle), &info) == 0)
+        return nullptr;
+    return info.dli_fbase;
+}
+#endif
+
 std::string dumpFilePath(const char* fileName)
 {
 #if defined(_WIN32)

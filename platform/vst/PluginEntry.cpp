@@ -1,22 +1,16 @@
 // The library's only exports. Hosts look up VSTPluginMain first and fall back to main; C++ does
-// not allow a function called main that returns a pointer, so that one gets its symbol name
-// through an assembler label.
+// not allow a function called main that returns a pointer, so on ELF that one gets its symbol
+// name through an assembler label. Windows DLLs name both in exports.def instead: there the
+// 32-bit symbol decoration would get in the way of the label.
 #include "PluginEntry.h"
 
 #if defined(_WIN32)
-#define VST_EXPORT __declspec(dllexport)
+extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster);
 #else
-#define VST_EXPORT __attribute__((visibility("default")))
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster);
+extern "C" __attribute__((visibility("default"))) AEffect* vstMainEntry(audioMasterCallback audioMaster)
+    __asm__("main");
 #endif
-
-#if defined(_WIN32) && !defined(_WIN64)
-#define VST_MAIN_SYMBOL "_main"
-#else
-#define VST_MAIN_SYMBOL "main"
-#endif
-
-extern "C" VST_EXPORT AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster);
-extern "C" VST_EXPORT AEffect* VST_CALL vstMainEntry(audioMasterCallback audioMaster) __asm__(VST_MAIN_SYMBOL);
 
 extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster)
 {
@@ -27,4 +21,6 @@ extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster)
     return effect ? effect->getAeffect() : nullptr;
 }
 
-extern "C" AEffect* VST_CALL vstMainEntry(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+#if !defined(_WIN32)
+extern "C" AEffect* vstMainEntry(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+#endif

@@ -46,44 +46,15 @@ void drawLed(cairo_t* cr, int frame)
 
 void drawPresetField(cairo_t* cr, int)
 {
-    cairo_rectangle(cr, 0, 0, 143, 16);
-    cairo_set_source_rgb(cr, 44 / 255.0, 50 / 255.0, 64 / 255.0);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 0, 143, 1);
-    cairo_set_source_rgb(cr, 24 / 255.0, 27 / 255.0, 36 / 255.0);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 15, 143, 1);
-    cairo_set_source_rgb(cr, 62 / 255.0, 70 / 255.0, 88 / 255.0);
-    cairo_fill(cr);
+    presetStrip(cr, 143, 16, {44 / 255.0, 50 / 255.0, 64 / 255.0}, {24 / 255.0, 27 / 255.0, 36 / 255.0},
+                {62 / 255.0, 70 / 255.0, 88 / 255.0});
 }
 
-void drawNamePlate(cairo_t* cr, int frame)
-{
-    const double w = 215, h = 72;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-    roundedRect(cr, 1.5, 2.5, w - 2.5, h - 3, 5);
-    cairo_fill(cr);
-    brushedPlate(cr, 1, 1, w - 3, h - 3, 5, {0.80, 0.79, 0.77}, {0.58, 0.57, 0.56}, 0xc40c, 0.03, 0.02);
-    bevel(cr, 1, 1, w - 3, h - 3, 5, 2, true, 0.5);
-    for (double x : {8.0, w - 10.0})
-        for (double y : {8.0, h - 10.0})
-            screw(cr, x, y, 2.5, kPi / 4);
+const NamePlateLook kNamePlate{{0.80, 0.79, 0.77}, {0.58, 0.57, 0.56}, 0xc40c, 0.03, 0.02, "chorus",
+                               {0.45, 0.04, 0.05}, 30, {0.15, 0.12, 0.12}, {0.15, 0.12, 0.12}, 0.35, 0.4,
+                               kLampOff, kLampOn};
 
-    printedLabel(cr, 20, 41, "chorus", {0.45, 0.04, 0.05}, {1, 1, 1}, Align::Left, 30, 0, Font::BoldItalic);
-    printedLabel(cr, 22, 57, "KARVO", {0.15, 0.12, 0.12}, {1, 1, 1}, Align::Left, 9, 2.5);
-
-    cairo_move_to(cr, 160.5, 12);
-    cairo_line_to(cr, 160.5, h - 13);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 161.5, 12);
-    cairo_line_to(cr, 161.5, h - 13);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.4);
-    cairo_stroke(cr);
-    lamp(cr, 185, 30, 6.5, kLampOff, kLampOn, frame == 1 ? 1.0 : 0.0);
-    printedLabel(cr, 185, 54, "ON", {0.15, 0.12, 0.12}, {1, 1, 1}, Align::Centre, 9, 1);
-}
+void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
 
 // A mode key: raised in the upper frame; pressed, lower and with its lamp lit, in the lower.
 void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)

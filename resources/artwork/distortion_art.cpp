@@ -142,45 +142,15 @@ void drawMeter(cairo_t* cr, int frame)
 
 void drawPresetField(cairo_t* cr, int)
 {
-    cairo_rectangle(cr, 0, 0, 143, 14);
-    cairo_set_source_rgb(cr, 24 / 255.0, 32 / 255.0, 72 / 255.0);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 0, 143, 1);
-    cairo_set_source_rgb(cr, 12 / 255.0, 16 / 255.0, 40 / 255.0);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 13, 143, 1);
-    cairo_set_source_rgb(cr, 40 / 255.0, 50 / 255.0, 98 / 255.0);
-    cairo_fill(cr);
+    presetStrip(cr, 143, 14, {24 / 255.0, 32 / 255.0, 72 / 255.0}, {12 / 255.0, 16 / 255.0, 40 / 255.0},
+                {40 / 255.0, 50 / 255.0, 98 / 255.0});
 }
 
-void drawNamePlate(cairo_t* cr, int frame)
-{
-    const double w = 215, h = 72;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-    roundedRect(cr, 1.5, 2.5, w - 2.5, h - 3, 5);
-    cairo_fill(cr);
-    brushedPlate(cr, 1, 1, w - 3, h - 3, 5, {0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02);
-    bevel(cr, 1, 1, w - 3, h - 3, 5, 2, true, 0.5);
-    for (double x : {8.0, w - 10.0})
-        for (double y : {8.0, h - 10.0})
-            screw(cr, x, y, 2.5, kPi / 4);
+const NamePlateLook kNamePlate{{0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02, "distortion",
+                               {0.08, 0.08, 0.09}, 27, {0.12, 0.12, 0.13}, {0.08, 0.08, 0.09}, 0.45, 0.3,
+                               kLampOff, kLampOn};
 
-    printedLabel(cr, 20, 41, "distortion", {0.08, 0.08, 0.09}, {1, 1, 1}, Align::Left, 27, 0, Font::BoldItalic);
-    printedLabel(cr, 22, 57, "KARVO", {0.12, 0.12, 0.13}, {1, 1, 1}, Align::Left, 9, 2.5);
-
-    // The lamp sits in its own field right of a divider.
-    cairo_move_to(cr, 160.5, 12);
-    cairo_line_to(cr, 160.5, h - 13);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_move_to(cr, 161.5, 12);
-    cairo_line_to(cr, 161.5, h - 13);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-    cairo_stroke(cr);
-    lamp(cr, 185, 30, 6.5, kLampOff, kLampOn, frame == 1 ? 1.0 : 0.0);
-    printedLabel(cr, 185, 54, "ON", {0.08, 0.08, 0.09}, {1, 1, 1}, Align::Centre, 9, 1);
-}
+void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
 
 void drawBackground(Canvas& canvas)
 {

@@ -488,4 +488,49 @@ void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, 
     cairo_fill(cr);
 }
 
+// ---- shared controls
+
+void presetStrip(cairo_t* cr, int width, int height, Colour fill, Colour topLine, Colour bottomLine)
+{
+    cairo_rectangle(cr, 0, 0, width, height);
+    setColour(cr, fill);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 0, width, 1);
+    setColour(cr, topLine);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, height - 1, width, 1);
+    setColour(cr, bottomLine);
+    cairo_fill(cr);
+}
+
+void namePlate(cairo_t* cr, int frame, const NamePlateLook& look)
+{
+    const double w = 215, h = 72;
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    roundedRect(cr, 1.5, 2.5, w - 2.5, h - 3, 5);
+    cairo_fill(cr);
+    brushedPlate(cr, 1, 1, w - 3, h - 3, 5, look.plateTop, look.plateBottom, look.seed, look.streaks, look.grain);
+    bevel(cr, 1, 1, w - 3, h - 3, 5, 2, true, 0.5);
+    for (double x : {8.0, w - 10.0})
+        for (double y : {8.0, h - 10.0})
+            screw(cr, x, y, 2.5, kPi / 4);
+
+    printedLabel(cr, 20, 41, look.product, look.productInk, {1, 1, 1}, Align::Left, look.productSize, 0,
+                 Font::BoldItalic);
+    printedLabel(cr, 22, 57, "KARVO", look.makerInk, {1, 1, 1}, Align::Left, 9, 2.5);
+
+    // The lamp sits in its own field right of a divider.
+    cairo_move_to(cr, 160.5, 12);
+    cairo_line_to(cr, 160.5, h - 13);
+    cairo_set_source_rgba(cr, 0, 0, 0, look.dividerShadow);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 161.5, 12);
+    cairo_line_to(cr, 161.5, h - 13);
+    cairo_set_source_rgba(cr, 1, 1, 1, look.dividerLight);
+    cairo_stroke(cr);
+    lamp(cr, 185, 30, 6.5, look.lampOff, look.lampOn, frame == 1 ? 1.0 : 0.0);
+    printedLabel(cr, 185, 54, "ON", look.lampLabelInk, {1, 1, 1}, Align::Centre, 9, 1);
+}
+
 } // namespace artwork

@@ -118,4 +118,25 @@ void knob(cairo_t* cr, double cx, double cy, double angle, const KnobLook& look)
 // A round lamp of radius r behind a bezel; `level` 0 is unlit, 1 fully lit.
 void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, double level);
 
+// The strip behind the preset selector's text: a plain fill between a darker top line and a
+// lighter bottom line, so the light text over it reads well.
+void presetStrip(cairo_t* cr, int width, int height, Colour fill, Colour topLine, Colour bottomLine);
+
+// The on/off button: a screwed name plate with the product name and the maker, and the ON lamp
+// in a field of its own, dark in frame 0 and lit in frame 1.
+struct NamePlateLook
+{
+    Colour plateTop, plateBottom;
+    uint64_t seed;
+    double streaks, grain;
+    const char* product;
+    Colour productInk;
+    double productSize;
+    Colour makerInk;
+    Colour lampLabelInk;
+    double dividerShadow, dividerLight;
+    Colour lampOff, lampOn;
+};
+void namePlate(cairo_t* cr, int frame, const NamePlateLook& look);
+
 } // namespace artwork

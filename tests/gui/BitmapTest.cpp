@@ -36,6 +36,8 @@ struct BmpCase
     int bits;
     bool topDown;
     int width;
+    // Windows bitmap resources are BMP files without their 14-byte file header.
+    bool fileHeader = true;
 };
 
 class BmpDecoding : public ::testing::TestWithParam<BmpCase>
@@ -46,7 +48,8 @@ TEST_P(BmpDecoding, readsEveryPixelInPlace)
 {
     const BmpCase c = GetParam();
     const IndexedImage source = gradientImage(c.width, 4);
-    const std::vector<unsigned char> file = encodeBmp(source, c.bits, c.topDown);
+    std::vector<unsigned char> file = encodeBmp(source, c.bits, c.topDown);
+    if (!c.fileHeader) file.erase(file.begin(), file.begin() + 14);
     const CBitmap bitmap(file.data(), file.size());
     ASSERT_TRUE(bitmap.isLoaded());
     ASSERT_EQ(bitmap.getWidth(), c.width);
@@ -58,7 +61,9 @@ TEST_P(BmpDecoding, readsEveryPixelInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BmpDecoding,
                          ::testing::Values(BmpCase{8, false, 5}, BmpCase{8, false, 8}, BmpCase{8, true, 3},
-                                           BmpCase{24, false, 5}, BmpCase{24, true, 2}));
+                                           BmpCase{24, false, 5}, BmpCase{24, true, 2},
+                                           BmpCase{8, false, 5, false}, BmpCase{8, true, 3, false},
+                                           BmpCase{24, false, 5, false}));
 
 TEST(BmpDecoding, refusesWhatItCannotRead)
 {
@@ -68,6 +73,11 @@ TEST(BmpDecoding, refusesWhatItCannotRead)
     bad[1].resize(good.size() - 3); // pixel rows cut short
     bad[2][30] = 1;                 // run-length compressed
     bad[3][28] = 4;                 // 4 bits per pixel
+    // Without the file header: pixels cut short, a header claiming more than there is.
+    std::vector<unsigned char> resource(good.begin() + 14, good.end());
+    bad.emplace_back(resource.begin(), resource.end() - 3);
+    bad.push_back(resource);
+    bad.back()[0] = 0xff;
     for (const auto& file : bad)
     {
         const CBitmap bitmap(file.data(), file.size());

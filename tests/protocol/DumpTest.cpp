@@ -2,11 +2,19 @@
 #include "PluginFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+#else
 #include <unistd.h>
+#endif
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -57,25 +65,134 @@ const char* const kChorusDump = "float progParams[10][5] = {\t{0.407, 0.283, 0.4
                                 "strcpy(progName[8], \"syn: dual lead\");\n"
                                 "strcpy(progName[9], \"syn: underwater pad\");\n";
 
-// Points the dump at a fresh folder of its own for the test's lifetime.
+#if defined(_WIN32)
+// The dump's fixed place; under Wine, the drive_c folder of the prefix.
+const fs::path kWindowsDumpFolder = "c:\\";
+// Text mode turns each line end into the platform's.
+const char* const kLineEnd = "\r\n";
+const char* const kDistortionNote = "caption \"\", text \"parameters dumped.\"";
+
+// Catches the message box the dump shows on this thread: a watcher reads its caption and text
+// and presses OK, as a user would.
+class NoteCatcher
+{
+public:
+    NoteCatcher() : watcher([this] { watch(); }) {}
+    ~NoteCatcher() { finish(); }
+    // What the user was shown; empty when no box appeared.
+    std::string finish()
+    {
+        stop = true;
+        if (watcher.joinable())
+            watcher.join();
+        return seen;
+    }
+
+private:
+    static BOOL CALLBACK findBox(HWND window, LPARAM found)
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof(className));
+        if (process != GetCurrentProcessId() || std::strcmp(className, "#32770") != 0)
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    static BOOL CALLBACK collectText(HWND child, LPARAM texts)
+    {
+        char className[16] = {}, text[256] = {};
+        GetClassNameA(child, className, sizeof(className));
+        GetWindowTextA(child, text, sizeof(text));
+        if (_stricmp(className, "Static") == 0 && text[0] != 0)
+            *reinterpret_cast<std::string*>(texts) += text;
+        return TRUE;
+    }
+    void watch()
+    {
+        while (!stop)
+        {
+            HWND box = nullptr;
+            EnumWindows(findBox, reinterpret_cast<LPARAM>(&box));
+            if (box && IsWindowVisible(box))
+            {
+                char caption[256] = {};
+                GetWindowTextA(box, caption, sizeof(caption));
+                std::string text;
+                EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&text));
+                seen = std::string("caption \"") + caption + "\", text \"" + text + "\"";
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(5);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::string seen;
+    std::thread watcher;
+};
+#else
+const char* const kLineEnd = "\n";
+const char* const kDistortionNote = "parameters dumped.\n";
+
+// The note goes to standard error here.
+class NoteCatcher
+{
+public:
+    NoteCatcher() { ::testing::internal::CaptureStderr(); }
+    ~NoteCatcher() { finish(); }
+    std::string finish()
+    {
+        if (!finished)
+            seen = ::testing::internal::GetCapturedStderr();
+        finished = true;
+        return seen;
+    }
+
+private:
+    bool finished = false;
+    std::string seen;
+};
+#endif
+
+std::string withLineEnds(std::string text)
+{
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += std::strlen(kLineEnd))
+        text.replace(at, 1, kLineEnd);
+    return text;
+}
+
+// Gives each test a dump folder without earlier files: on Windows the fixed root of c:, elsewhere
+// a fresh folder of its own that stands in for the home folder.
 class Dump : public ::testing::TestWithParam<const PluginKind*>
 {
 protected:
     void SetUp() override
     {
-        home = fs::temp_directory_path() / ("dump-test-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home);
+#if defined(_WIN32)
+        folder = kWindowsDumpFolder;
+#else
+        folder = fs::temp_directory_path() / ("dump-test-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
         const char* previous = std::getenv("HOME");
         savedHome = previous ? previous : "";
-        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("HOME", folder.c_str(), 1);
+#endif
+        fs::remove_all(dumpFile());
     }
     void TearDown() override
     {
+        std::error_code ignored;
+        fs::remove_all(dumpFile(), ignored);
+#if !defined(_WIN32)
         ::setenv("HOME", savedHome.c_str(), 1);
-        fs::remove_all(home);
+        fs::remove_all(folder);
+#endif
     }
-    fs::path dumpFile() const { return home / (std::string(GetParam()->name) + "_dump.txt"); }
+    fs::path dumpFile() const { return folder / (std::string(GetParam()->name) + "_dump.txt"); }
     std::string dumpText() const
     {
         std::ifstream in(dumpFile(), std::ios::binary);
@@ -84,7 +201,7 @@ protected:
         return text.str();
     }
 
-    fs::path home;
+    fs::path folder;
     std::string savedHome;
 };
 } // namespace
@@ -95,12 +212,11 @@ TEST_P(Dump, WritesEveryProgramAsSourceTextAndRestoresTheProgram)
     Instance fx(kind);
     fx->setProgram(4);
     fx->setParameter(0, 0.123f);
-    ::testing::internal::CaptureStderr();
+    NoteCatcher note;
     fx->setParameter(kind.dump, 1.0f);
-    const std::string note = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(dumpText(), &kind == &kDistortion ? kDistortionDump : kChorusDump);
-    EXPECT_EQ(note, &kind == &kDistortion ? "parameters dumped.\n" : "");
+    EXPECT_EQ(note.finish(), &kind == &kDistortion ? kDistortionNote : "");
+    EXPECT_EQ(dumpText(), withLineEnds(&kind == &kDistortion ? kDistortionDump : kChorusDump));
     EXPECT_EQ(fx->program(), 4);
     Instance fresh(kind);
     fresh->setProgram(4);
@@ -120,10 +236,11 @@ TEST_P(Dump, WritesNamesUnescapedAndNothingForOtherValues)
     fx->setProgram(1);
     char name[] = "say \"hi\" \\ bye";
     fx->dispatch(effSetProgramName, 0, 0, name);
-    ::testing::internal::CaptureStderr();
-    fx->setParameter(kind.dump, 1.0f);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(dumpText().find("strcpy(progName[1], \"say \"hi\" \\ bye\");\n"), std::string::npos);
+    {
+        NoteCatcher note;
+        fx->setParameter(kind.dump, 1.0f);
+    }
+    EXPECT_NE(dumpText().find(withLineEnds("strcpy(progName[1], \"say \"hi\" \\ bye\");\n")), std::string::npos);
 }
 
 TEST_P(Dump, DoesNothingWhenTheFileCannotBeOpened)
@@ -132,10 +249,11 @@ TEST_P(Dump, DoesNothingWhenTheFileCannotBeOpened)
     Instance fx(kind);
     fx->setProgram(6);
     fx->setParameter(1, 0.42f);
-    ::setenv("HOME", (home / "missing" / "folder").c_str(), 1);
-    ::testing::internal::CaptureStderr();
+    // A folder where the file should go: no file of that name can be opened for writing.
+    fs::create_directory(dumpFile());
+    NoteCatcher note;
     fx->setParameter(kind.dump, 1.0f);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(note.finish(), "");
     EXPECT_EQ(fx->program(), 6);
     EXPECT_EQ(fx->getParameter(1), 0.42f);
 }

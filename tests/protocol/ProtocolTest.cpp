@@ -3,8 +3,10 @@
 #include "PluginFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace testing_support;
 
@@ -173,7 +175,12 @@ TEST_P(BothPlugins, ProgramSelectionIgnoresNumbersOutsideTheBank)
     Instance fx(*GetParam());
     fx->setProgram(3);
     EXPECT_EQ(fx->program(), 3);
-    for (VstIntPtr outside : {VstIntPtr{10}, VstIntPtr{-1}, VstIntPtr{1000}, (VstIntPtr{1} << 32) + 2})
+    std::vector<VstIntPtr> numbers{10, -1, 1000};
+#if INTPTR_MAX > INT32_MAX
+    // Only the low 32 bits of this one would name a program.
+    numbers.push_back((VstIntPtr{1} << 32) + 2);
+#endif
+    for (VstIntPtr outside : numbers)
     {
         fx->dispatch(effSetProgram, 0, outside);
         EXPECT_EQ(fx->program(), 3) << outside;

@@ -8,8 +8,25 @@
 #include <memory>
 #include <string>
 
+#if defined(PLUGIN_PATHS_RELATIVE)
+#include <windows.h>
+#endif
+
 namespace testing_support
 {
+// The file the build put at path: on Windows the path is relative to this program's folder.
+inline std::string pluginFile(const char* path)
+{
+#if defined(PLUGIN_PATHS_RELATIVE)
+    char program[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string folder(program, length);
+    return folder.substr(0, folder.find_last_of('\\') + 1) + path;
+#else
+    return path;
+#endif
+}
+
 struct PluginKind
 {
     const char* name;
@@ -24,8 +41,8 @@ inline const PluginKind kChorus{"chorus", CHORUS_PLUGIN, 5, 9, 10, 12, 14};
 
 inline host::PluginLibrary& library(const PluginKind& kind)
 {
-    static host::PluginLibrary distortion(kDistortion.path);
-    static host::PluginLibrary chorus(kChorus.path);
+    static host::PluginLibrary distortion(pluginFile(kDistortion.path));
+    static host::PluginLibrary chorus(pluginFile(kChorus.path));
     return &kind == &kDistortion ? distortion : chorus;
 }
 

@@ -168,12 +168,9 @@ struct ImageWindow
             const Channel red(visual->red_mask);
             const Channel green(visual->green_mask);
             const Channel blue(visual->blue_mask);
-            cairo_surface_t* surface = image.getSurface();
-            const unsigned char* pixels = cairo_image_surface_get_data(surface);
-            const int stride = cairo_image_surface_get_stride(surface);
             for (int y = 0; y < part.getHeight(); ++y)
             {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + (part.top + y) * stride);
+                const std::uint32_t* row = image.getRow(part.top + y);
                 for (int x = 0; x < part.getWidth(); ++x)
                 {
                     const std::uint32_t p = row[part.left + x];

@@ -1,0 +1,218 @@
+// The Windows drawing of the kit: a 32-bit top-down DIB section selected into a memory device
+// context. Bitmaps, fills and lines are written into its pixels directly (the kit's bitmaps are
+// opaque, so a blit is a copy); only text goes through GDI, which then has to be flushed before
+// the pixels are read.
+#include "ImageBuffer.h"
+
+#include "CBitmap.h"
+#include "StandardFonts.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+struct ImageBuffer::Surface
+{
+    Surface(int width, int height)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height; // rows top first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (dc && bitmap)
+        {
+            pixels = static_cast<std::uint32_t*>(bits);
+            previous = SelectObject(dc, bitmap);
+        }
+        else
+        {
+            // Without GDI objects (the process is out of them) the kit still draws into memory.
+            fallback.assign(static_cast<std::size_t>(width) * height, 0);
+            pixels = fallback.data();
+        }
+    }
+
+    ~Surface()
+    {
+        for (HFONT font : fonts)
+            if (font) DeleteObject(font);
+        if (previous) SelectObject(dc, previous);
+        if (bitmap) DeleteObject(bitmap);
+        if (dc) DeleteDC(dc);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    // Selects font into the device context, creating it on first use.
+    bool select(CFont font)
+    {
+        if (!dc || !bitmap) return false;
+        const int index = font >= 0 && font < kNumStandardFonts ? font : kNormalFont;
+        if (!fonts[index])
+        {
+            const StandardFont& spec = standardFontOf(static_cast<CFont>(index));
+            // A negative height asks for that character height rather than that cell height.
+            fonts[index] = CreateFontA(-spec.pixels, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                       FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+        }
+        if (!fonts[index]) return false;
+        SelectObject(dc, fonts[index]);
+        return true;
+    }
+
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    std::uint32_t* pixels = nullptr;
+    std::vector<std::uint32_t> fallback;
+    HFONT fonts[kNumStandardFonts] = {};
+};
+
+namespace
+{
+std::uint32_t pixelOf(const CColor& color)
+{
+    return (static_cast<std::uint32_t>(color.red) << 16) | (static_cast<std::uint32_t>(color.green) << 8) |
+           color.blue;
+}
+
+class GdiDrawContext : public CDrawContext
+{
+  public:
+    GdiDrawContext(ImageBuffer::Surface& surface, int width, int height)
+        : surface(surface), width(width), height(height)
+    {
+    }
+
+    void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source) override
+    {
+        if (!bitmap.isLoaded()) return;
+        // dest, the bitmap placed with source at dest's corner, and the image, all at once.
+        const int dx = dest.left - source.x;
+        const int dy = dest.top - source.y;
+        const CRect part(std::max({dest.left, dx, 0}), std::max({dest.top, dy, 0}),
+                         std::min({dest.right, dx + bitmap.getWidth(), width}),
+                         std::min({dest.bottom, dy + bitmap.getHeight(), height}));
+        if (part.isEmpty()) return;
+        GdiFlush();
+        for (int y = part.top; y < part.bottom; ++y)
+            std::memcpy(row(y) + part.left,
+                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() +
+                            (part.left - dx),
+                        static_cast<std::size_t>(part.getWidth()) * sizeof(std::uint32_t));
+    }
+
+    void fillRect(const CRect& rect, const CColor& color) override
+    {
+        const CRect part(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
+                         std::min(rect.bottom, height));
+        if (part.isEmpty()) return;
+        GdiFlush();
+        const std::uint32_t pixel = pixelOf(color);
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill(row(y) + part.left, row(y) + part.right, pixel);
+    }
+
+    void drawLine(const CPoint& from, const CPoint& to, const CColor& color) override
+    {
+        GdiFlush();
+        // Bresenham's walk, every step one pixel, both ends drawn.
+        const std::uint32_t pixel = pixelOf(color);
+        const int stepX = from.x < to.x ? 1 : -1;
+        const int stepY = from.y < to.y ? 1 : -1;
+        const int distanceX = std::abs(to.x - from.x);
+        const int distanceY = -std::abs(to.y - from.y);
+        int error = distanceX + distanceY;
+        CPoint at = from;
+        for (;;)
+        {
+            if (at.x >= 0 && at.y >= 0 && at.x < width && at.y < height) row(at.y)[at.x] = pixel;
+            if (at == to) break;
+            const int twice = 2 * error;
+            if (twice >= distanceY)
+            {
+                error += distanceY;
+                at.x += stepX;
+            }
+            if (twice <= distanceX)
+            {
+                error += distanceX;
+                at.y += stepY;
+            }
+        }
+    }
+
+    void drawString(const char* text, const CRect& rect, CFont font, const CColor& color,
+                    CHoriTxtAlign align) override
+    {
+        if (!text || !*text || rect.isEmpty() || !surface.select(font)) return;
+        // Left and right aligned text keeps a pixel from the edge; DrawText clips to the rectangle.
+        RECT area{rect.left, rect.top, rect.right, rect.bottom};
+        UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+        if (align == kCenterText)
+            format |= DT_CENTER;
+        else if (align == kRightText)
+        {
+            format |= DT_RIGHT;
+            area.right -= 1;
+        }
+        else
+        {
+            format |= DT_LEFT;
+            area.left += 1;
+        }
+        SetBkMode(surface.dc, TRANSPARENT);
+        SetTextColor(surface.dc, RGB(color.red, color.green, color.blue));
+        DrawTextA(surface.dc, text, -1, &area, format);
+        GdiFlush();
+    }
+
+    int getStringWidth(const char* text, CFont font) override
+    {
+        SIZE extent{};
+        if (!text || !surface.select(font) ||
+            !GetTextExtentPoint32A(surface.dc, text, static_cast<int>(std::strlen(text)), &extent))
+            return 0;
+        return extent.cx;
+    }
+
+  private:
+    std::uint32_t* row(int y) { return surface.pixels + static_cast<std::size_t>(y) * width; }
+
+    ImageBuffer::Surface& surface;
+    int width;
+    int height;
+};
+} // namespace
+
+ImageBuffer::ImageBuffer(int width, int height)
+    : width(width), height(height), surface(std::make_unique<Surface>(width, height)),
+      context(std::make_unique<GdiDrawContext>(*surface, width, height))
+{
+}
+
+ImageBuffer::~ImageBuffer()
+{
+    context.reset();
+}
+
+const std::uint32_t* ImageBuffer::getRow(int y) const
+{
+    GdiFlush();
+    return surface->pixels + static_cast<std::size_t>(y) * width;
+}
+
+void* ImageBuffer::getDeviceContext() const
+{
+    return surface->dc;
+}

@@ -1,0 +1,319 @@
+// A Windows host for the plug-ins' editors, run under Wine with a real display:
+//   editor_host <distortion.dll> <chorus.dll> <folder for screenshots>
+// For each plug-in it opens the editor as a child of a top-level window of its own, checks the
+// size asked for, clicks the on/off button and the preset selector with window messages, checks
+// what reached the host and the effect, and compares the window's pixels with the artwork. Each
+// capture is saved as a PNG file for the record. Loading, opening and closing run twice, the
+// second time after the library was unloaded, and the host's window goes before the editor once.
+#include "CBitmap.h"
+#include "Host.h"
+#include "PngWriter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The artwork the window must show: the plug-ins' files, embedded in this program under these
+// ids (see CMakeLists.txt) and decoded by the kit.
+struct Panel
+{
+    const char* name;
+    long backgroundId;
+    long onOffId;
+    int width;
+    int height;
+    VstInt32 onOffIndex;
+    RECT selector;
+};
+
+constexpr RECT kOnOffButton{8, 270, 223, 342};
+constexpr int kOnOffFrameHeight = 72;
+const Panel kPanels[] = {
+    {"distortion", 1, 2, 240, 359, 3, {64, 245, 207, 259}},
+    {"chorus", 3, 4, 240, 358, 4, {65, 244, 208, 260}},
+};
+// The preset list's background colour and entry height.
+constexpr std::uint32_t kListBackground = 0xf3f4f8;
+constexpr int kListEntryHeight = 14;
+// The panel's window class, which the kit registers with the plug-in's module handle.
+constexpr const char* kPanelClass = "KarvoPanelWindow";
+
+int failures = 0;
+
+void check(bool condition, const std::string& what)
+{
+    if (!condition)
+    {
+        std::printf("FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+// Handles every message waiting for this thread, then gives the editor an idle call.
+void pump(host::Plugin& plugin, int rounds = 5)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        plugin.dispatch(effEditIdle);
+        Sleep(10);
+    }
+}
+
+struct Capture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * width + x] & 0xffffffu;
+    }
+};
+
+// What the window shows on screen, read back from its device context.
+Capture capture(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    Capture shot;
+    shot.width = client.right;
+    shot.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = shot.width;
+    info.bmiHeader.biHeight = -shot.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap)
+    {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, shot.width, shot.height, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        shot.pixels.assign(first, first + static_cast<std::size_t>(shot.width) * shot.height);
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return shot;
+}
+
+void save(const Capture& shot, const std::string& path)
+{
+    const bool saved =
+        !shot.pixels.empty() &&
+        writePng(path.c_str(), shot.width, shot.height,
+                 [&shot](int y) { return shot.pixels.data() + static_cast<std::size_t>(y) * shot.width; });
+    check(saved, "saving " + path);
+    if (saved) std::printf("  screenshot %s\n", path.c_str());
+}
+
+// Pixels of area in shot that differ from the bitmap's pixels starting at source.
+int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, POINT source)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+        {
+            const std::uint32_t expected =
+                bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getWidth() +
+                                   (x - area.left + source.x)] &
+                0xffffffu;
+            if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected) ++count;
+        }
+    return count;
+}
+
+void click(HWND window, int x, int y)
+{
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+HWND makeHostWindow(int width, int height)
+{
+    RECT frame{0, 0, width, height};
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    AdjustWindowRect(&frame, style, FALSE);
+    HWND window =
+        CreateWindowExA(0, "KarvoTestHost", "editor host", style, 0, 0, frame.right - frame.left,
+                        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return window;
+}
+
+struct ListSearch
+{
+    HWND panel;
+    HWND found;
+};
+
+BOOL CALLBACK considerWindow(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<ListSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (window != search->panel && std::string(name) == kPanelClass && IsWindowVisible(window))
+    {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The pop-up list of the panel's selector, if open: a top-level window of the panel's class.
+HWND findList(HWND panel)
+{
+    ListSearch search{panel, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), considerWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void testPanel(const Panel& panel, const std::string& dll, const std::string& folder, int round)
+{
+    const std::string label = std::string(panel.name) + " (round " + std::to_string(round) + ")";
+    std::printf("%s\n", label.c_str());
+    HMODULE module = nullptr;
+    {
+        host::PluginLibrary library(dll);
+        check(library.isLoaded(), label + ": loading " + dll);
+        if (!library.isLoaded()) return;
+        module = GetModuleHandleA(dll.c_str());
+        host::Host host;
+        host::Plugin plugin(library, host);
+        check(plugin.isOpen(), label + ": creating an instance");
+        if (!plugin.isOpen()) return;
+
+        ERect* rect = nullptr;
+        plugin.dispatch(effEditGetRect, 0, 0, &rect);
+        check(rect && rect->right - rect->left == panel.width && rect->bottom - rect->top == panel.height,
+              label + ": effEditGetRect");
+        HWND top = makeHostWindow(panel.width, panel.height);
+        check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
+        HWND child = GetWindow(top, GW_CHILD);
+        check(child != nullptr &&
+                  (GetWindowLongA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE),
+              label + ": the panel is a visible child window");
+        if (!child)
+        {
+            plugin.dispatch(effEditClose);
+            DestroyWindow(top);
+            return;
+        }
+        pump(plugin);
+
+        // The on/off button: the host sees the automation, the button its new state.
+        const float before = plugin.getParameter(panel.onOffIndex);
+        host.clearCalls();
+        click(child, (kOnOffButton.left + kOnOffButton.right) / 2,
+              (kOnOffButton.top + kOnOffButton.bottom) / 2);
+        pump(plugin);
+        bool automated = false;
+        for (const host::Host::Call& call : host.calls(audioMasterAutomate))
+            automated = automated || call.index == panel.onOffIndex;
+        check(automated, label + ": audioMasterAutomate for the on/off parameter");
+        const float after = plugin.getParameter(panel.onOffIndex);
+        check(after != before, label + ": the click toggled on/off");
+
+        const Capture shot = capture(top);
+        const CBitmap background(panel.backgroundId);
+        const CBitmap onOff(panel.onOffId);
+        check(background.isLoaded() && onOff.isLoaded(), label + ": artwork");
+        if (round == 0) save(shot, folder + "\\" + panel.name + "_editor.png");
+        if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
+        {
+            // Strips of the background no control covers, and the button in its new state.
+            const RECT strips[] = {{0, 0, background.getWidth(), 12},
+                                   {0, 343, background.getWidth(), 356 - 1}};
+            for (const RECT& strip : strips)
+                check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
+                      label + ": background at rows " + std::to_string(strip.top) + " to " +
+                          std::to_string(strip.bottom));
+            check(differences(shot, kOnOffButton, onOff, {0, after != 0.0f ? kOnOffFrameHeight : 0}) == 0,
+                  label + ": the on/off button shows its new state");
+            // Text on the selector: the field differs from the bare background there.
+            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) >
+                      0,
+                  label + ": the selector shows its entry");
+        }
+
+        // The preset list: opens as a pop-up of its own, choosing an entry selects the program.
+        click(child, panel.selector.left + 20, (panel.selector.top + panel.selector.bottom) / 2);
+        pump(plugin);
+        HWND list = findList(child);
+        check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD),
+              label + ": the list opens as a pop-up");
+        if (list)
+        {
+            const Capture listShot = capture(list);
+            check(!listShot.pixels.empty() && listShot.at(listShot.width - 2, 1) == kListBackground,
+                  label + ": the list is drawn with the scheme's background");
+            if (round == 0) save(listShot, folder + "\\" + panel.name + "_list.png");
+            click(list, 30, 2 * kListEntryHeight + kListEntryHeight / 2);
+            pump(plugin);
+            check(plugin.program() == 2, label + ": choosing the third entry selects program 2");
+            check(findList(child) == nullptr, label + ": the list closes after a choice");
+        }
+
+        if (round == 0)
+        {
+            plugin.dispatch(effEditClose);
+            pump(plugin);
+            check(!IsWindow(child), label + ": effEditClose destroys the panel");
+            DestroyWindow(top);
+        }
+        else
+        {
+            // Hosts may destroy their window first; closing afterwards must still be safe.
+            DestroyWindow(top);
+            pump(plugin);
+            plugin.dispatch(effEditClose);
+        }
+        WNDCLASSEXA found{};
+        found.cbSize = sizeof(found);
+        check(!GetClassInfoExA(module, kPanelClass, &found), label + ": the panel's class is unregistered");
+        plugin.close();
+    }
+    check(GetModuleHandleA(dll.c_str()) == nullptr, label + ": the library was unloaded");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder>\n", argv[0]);
+        return 2;
+    }
+    WNDCLASSEXA hostClass{};
+    hostClass.cbSize = sizeof(hostClass);
+    hostClass.lpfnWndProc = DefWindowProcA;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    hostClass.lpszClassName = "KarvoTestHost";
+    RegisterClassExA(&hostClass);
+    const std::string dlls[] = {argv[1], argv[2]};
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 2; ++i)
+            testPanel(kPanels[i], dlls[i], argv[3], round);
+    std::printf(failures ? "%d checks failed\n" : "all checks passed\n", failures);
+    return failures ? 1 : 0;
+}
