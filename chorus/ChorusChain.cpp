@@ -86,9 +86,9 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
 // stage-by-stage order, lane by lane.
 //
-// The block goes through four passes, each on local copies of its states: the long recursions
+// The block goes through three passes, each on local copies of its states: the long recursions
 // that need no voice output (input conditioning, the delay glides and the read positions they
-// give); the line transfers with their feedback; the voice clippers and mixing; the output
+// give); the line transfers with their feedback; the voice clippers, mixing and output
 // conditioning. Each pass holds few recursions and little work per frame, so the processor
 // overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
 template <int kVoices>
@@ -152,8 +152,8 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     if (kVoices == 4)
         second.store(voices[2].state, voices[3].state);
 
-    // Voice clippers and mixing: no recursion, every frame independent of the others. The
-    // voices' taps, scaled by the wet level, seldom reach the clippers' knees.
+    // Voice clippers, mixing and output conditioning. The voices' taps, scaled by the wet level,
+    // seldom reach the clippers' knees; the output shelf is the pass's only recursion.
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
     // Voice k's share of the left and the right output.
@@ -161,40 +161,38 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     const StereoSample oddShare(0.5 - kPans[1], 0.5 + kPans[1]);
     const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
     const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
-    StereoSample* mix = feed; // each frame's feed has been used
+    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
+    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoSample* result = feed; // each frame's feed has been used
     for (int j = 0; j < frames; ++j)
     {
+        StereoSample mix;
         if (kVoices == 1)
         {
             // One voice heard on both sides.
-            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
-            mix[j] = roundToFloat(dry * half[j] + a);
+            const StereoSample a =
+                firstClippers.clipMostlyWithin(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            mix = roundToFloat(dry * half[j] + a);
         }
         else
         {
             // Even voices go left, odd voices right.
-            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * StereoSample(1.25) * wet, kVoiceKneePositive,
-                                                      kVoiceKneeNegative);
+            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * StereoSample(1.25) * wet,
+                                                                  kVoiceKneePositive, kVoiceKneeNegative);
             StereoSample sides = zero + leftInBoth(a) * evenShare;
             sides = sides + rightInBoth(a) * oddShare;
             if (kVoices == 4)
             {
                 const StereoSample b = secondClippers.clipMostlyWithin(secondTaps[j] * StereoSample(1.25) * wet,
-                                                           kVoiceKneePositive, kVoiceKneeNegative);
+                                                                       kVoiceKneePositive, kVoiceKneeNegative);
                 sides = sides + leftInBoth(b) * evenShare;
                 sides = sides + rightInBoth(b) * oddShare;
             }
-            mix[j] = roundToFloat(dry * half[j] + sides);
+            mix = roundToFloat(dry * half[j] + sides);
         }
-    }
-
-    // Output conditioning.
-    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
-    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
-    StereoSample* result = mix;
-    for (int j = 0; j < frames; ++j)
-        result[j] = outClipper.clip(outShelf.tick(mix[j] + d) * StereoSample(1.95), kOutputKneePositive,
+        result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
                                     kOutputKneeNegative);
+    }
     outShelf.store(outputShelf[0], outputShelf[1]);
 
     if (!on)
