@@ -44,9 +44,13 @@ struct Lv2Processor::World
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
     LilvInstance* instance = nullptr;
     std::vector<float> controls;               // one per port; only control ports use theirs
-    std::vector<uint32_t> audioIn, audioOut;   // port indices, in port order
-    std::vector<uint32_t> eventIn, eventOut;
-    std::vector<std::vector<uint64_t>> events; // aligned scratch per event port
+    std::vector<uint32_t> audioIn, audioOut; // port indices, in port order
+    struct EventPort
+    {
+        bool input;
+        std::vector<uint64_t> buffer; // aligned scratch
+    };
+    std::vector<EventPort> events; // in port order, inputs and outputs as they come
     LV2_URID sequenceType = 0, chunkType = 0;
 };
 
@@ -96,9 +100,8 @@ Lv2Processor::Lv2Processor(const std::string& uri, const std::vector<std::pair<s
         }
         else if (lilv_port_is_a(plugin, port, atomClass))
         {
-            (input ? world->eventIn : world->eventOut).push_back(i);
-            world->events.emplace_back(kEventCapacity / sizeof(uint64_t), 0);
-            lilv_instance_connect_port(world->instance, i, world->events.back().data());
+            world->events.push_back({input, std::vector<uint64_t>(kEventCapacity / sizeof(uint64_t), 0)});
+            lilv_instance_connect_port(world->instance, i, world->events.back().buffer.data());
         }
         else
             lilv_instance_connect_port(world->instance, i, nullptr);
@@ -137,20 +140,22 @@ void Lv2Processor::process(float** inputs, float** outputs, int frames)
     }
     // Event inputs are empty sequences; event outputs offer their whole capacity, as the
     // atom port rules ask of a host before every run.
-    std::size_t e = 0;
-    for (std::size_t i = 0; i < world->eventIn.size(); ++i, ++e)
+    for (World::EventPort& port : world->events)
     {
-        auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(world->events[e].data());
-        sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
-        sequence->atom.type = world->sequenceType;
-        sequence->body.unit = 0;
-        sequence->body.pad = 0;
-    }
-    for (std::size_t i = 0; i < world->eventOut.size(); ++i, ++e)
-    {
-        auto* atom = reinterpret_cast<LV2_Atom*>(world->events[e].data());
-        atom->size = kEventCapacity - sizeof(LV2_Atom);
-        atom->type = world->chunkType;
+        if (port.input)
+        {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(port.buffer.data());
+            sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+            sequence->atom.type = world->sequenceType;
+            sequence->body.unit = 0;
+            sequence->body.pad = 0;
+        }
+        else
+        {
+            auto* atom = reinterpret_cast<LV2_Atom*>(port.buffer.data());
+            atom->size = kEventCapacity - sizeof(LV2_Atom);
+            atom->type = world->chunkType;
+        }
     }
     lilv_instance_run(world->instance, static_cast<uint32_t>(frames));
 }

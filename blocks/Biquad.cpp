@@ -2,14 +2,22 @@
 
 #include <cmath>
 
-void Biquad::design()
+Biquad::Shape Biquad::shape() const
 {
     const double w0 = frequency * 6.2831854820251465 / sampleRate; // 2 pi in single precision;
     const double sn = std::sin(w0);
     const double cs = std::cos(w0);
     const double alpha = sn * std::sinh(std::log(2.0) / 2.0 * bandwidth * w0 / sn);
+    return {w0, sn, cs, alpha};
+}
+
+void Biquad::design(const Shape& shape)
+{
+    const double w0 = shape.w0;
+    const double sn = shape.sn;
+    const double cs = shape.cs;
+    const double alpha = shape.alpha;
     const double a = std::pow(10.0, gainDb * 0.025);
-    const double beta = std::sqrt(a) / bandwidth * sn;
 
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
     switch (kind)
@@ -39,6 +47,8 @@ void Biquad::design()
         a2 = 1.0 - alpha;
         break;
     case kLowShelf:
+    {
+        const double beta = std::sqrt(a) / bandwidth * sn;
         b0 = a * ((a + 1.0) - (a - 1.0) * cs + beta);
         b1 = 2.0 * a * ((a - 1.0) - (a + 1.0) * cs);
         b2 = a * ((a + 1.0) - (a - 1.0) * cs - beta);
@@ -46,6 +56,7 @@ void Biquad::design()
         a1 = -2.0 * ((a - 1.0) + (a + 1.0) * cs);
         a2 = (a + 1.0) + (a - 1.0) * cs - beta;
         break;
+    }
     case kPeaking:
         b0 = 1.0 + alpha * a;
         b1 = -2.0 * cs;
@@ -55,6 +66,8 @@ void Biquad::design()
         a2 = 1.0 - alpha / a;
         break;
     case kHighShelf:
+    {
+        const double beta = std::sqrt(a) / bandwidth * sn;
         b0 = a * ((a + 1.0) + (a - 1.0) * cs + beta);
         b1 = -2.0 * a * ((a - 1.0) + (a + 1.0) * cs);
         b2 = a * ((a + 1.0) + (a - 1.0) * cs - beta);
@@ -62,6 +75,7 @@ void Biquad::design()
         a1 = 2.0 * ((a - 1.0) - (a + 1.0) * cs);
         a2 = (a + 1.0) - (a - 1.0) * cs - beta;
         break;
+    }
     case kResonantLowPass:
     {
         const double t = std::tan(w0 / 2.0);

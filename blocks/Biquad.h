@@ -29,8 +29,18 @@ struct Biquad
     double bandwidth = 0.0; // octaves or Q, depending on the kind
     double sampleRate = 0.0;
 
+    // What a design takes from frequency, bandwidth and sample rate alone; an owner that
+    // redesigns often at one rate keeps it and pays only for the gain.
+    struct Shape
+    {
+        double w0, sn, cs, alpha;
+    };
+    Shape shape() const;
+
     // Recomputes c0..c4 only; the history stays, so a running signal continues.
-    void design();
+    void design() { design(shape()); }
+    // The same from a shape of this section's frequency, bandwidth and sample rate.
+    void design(const Shape& shape);
 
     // The limited output, not the raw sum, feeds back: a section that runs away stays at +-10.
     double tick(double x)

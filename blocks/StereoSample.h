@@ -38,6 +38,11 @@ inline StereoSample operator*(StereoSample a, StereoSample b) { return StereoSam
 inline StereoSample operator/(StereoSample a, StereoSample b) { return StereoSample(_mm_div_pd(a.v, b.v)); }
 inline StereoSample operator-(StereoSample a) { return StereoSample(_mm_xor_pd(a.v, _mm_set1_pd(-0.0))); }
 
+// The lanes exchanged; either lane in both.
+inline StereoSample swapLanes(StereoSample a) { return StereoSample(_mm_shuffle_pd(a.v, a.v, 1)); }
+inline StereoSample leftInBoth(StereoSample a) { return StereoSample(_mm_unpacklo_pd(a.v, a.v)); }
+inline StereoSample rightInBoth(StereoSample a) { return StereoSample(_mm_unpackhi_pd(a.v, a.v)); }
+
 // The sign bits cleared with an and, whose operands commute: no copy of the mask is needed.
 inline StereoSample abs(StereoSample a)
 {

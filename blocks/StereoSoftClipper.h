@@ -29,4 +29,16 @@ struct StereoSoftClipper
         const StereoSample curve = select(positive, bent, -bent);
         return select(lessEqual(abs(x), knee), x, curve);
     }
+
+    // The same for signals that seldom leave the knees: when both lanes are within them (NaN
+    // is not), they pass without the curve's two divisions. Only a lane beyond a knee takes
+    // the branch, so its cost stays with the rare loud frames.
+    StereoSample clipMostlyWithin(StereoSample x, float kneePositive, float kneeNegative) const
+    {
+        const __m128d within = _mm_and_pd(lessEqual(x, StereoSample(static_cast<double>(kneePositive))),
+                                          greaterEqual(x, StereoSample(-static_cast<double>(kneeNegative))));
+        if (_mm_movemask_pd(within) == 3)
+            return x;
+        return clip(x, kneePositive, kneeNegative);
+    }
 };

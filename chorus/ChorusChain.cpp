@@ -1,5 +1,7 @@
 #include "ChorusChain.h"
 
+#include "StereoSoftClipper.h"
+
 #include <cmath>
 
 namespace
@@ -82,81 +84,124 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // Per frame: half-scaled input (also the dry path); input conditioning (50 Hz high-pass, the
 // mode's low shelf with soft saturation); the voices on the mono sum of both conditioned
 // channels, mixed with the dry path; output conditioning (Mix-dependent bass shelf, output
-// clipper). Both channels and all voices run side by side on local copies of their states, so
-// the independent recursions overlap; the arithmetic is that of the stage-by-stage order.
+// clipper). Both channels run side by side in the lanes of the stereo blocks, and so do voices
+// 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
+// stage-by-stage order, lane by lane.
+//
+// The block goes through three passes, each on local copies of its states: the long recursions
+// that need no voice output (input conditioning, the delay glides and the read positions they
+// give); the line transfers with their feedback; the voice clippers, mixing and output
+// conditioning. Each pass holds few recursions and little work per frame, so the processor
+// overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
 template <int kVoices>
 void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
 {
-    const double d = offset.value;
-    const double wet = wetLevel;
-    const double dry = static_cast<float>(1.0 - wetLevel);
-    const float* inLeft = inputs[0];
-    const float* inRight = inputs[1];
-    float* outLeft = outputs[0];
-    float* outRight = outputs[1];
+    const StereoSample d(static_cast<double>(offset.value));
+    const StereoSample zero;
 
-    StateVariableFilter highPass[2] = {inputHighPass[0], inputHighPass[1]};
-    Biquad inShelf[2] = {inputShelf[0], inputShelf[1]};
-    Biquad outShelf[2] = {outputShelf[0], outputShelf[1]};
-    VoiceState voice[kVoices];
-    for (int k = 0; k < kVoices; ++k)
-        voice[k] = voices[k].state;
+    StereoSample* half = blockBuffers.half;
+    StereoSample* feed = blockBuffers.feed;
+    VoicePairAccess* firstAccess = blockBuffers.firstAccess;
+    VoicePairAccess* secondAccess = blockBuffers.secondAccess;
+    // Mode 1 runs voice 0 alone, in both lanes; lane 1 is not stored back.
+    VoiceState unused;
+    VoiceState& firstRight = kVoices == 1 ? unused : voices[1].state;
+    VoicePair first(voices[0].state, kVoices == 1 ? voices[0].state : voices[1].state);
+    VoicePair second(voices[2].state, voices[3].state);
 
+    loadFrames(inputs[0], inputs[1], half, frames);
+    const __m128d allInside = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    __m128d firstInside = allInside;
+    __m128d secondInside = allInside;
+    {
+        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
+        StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
+        for (int j = 0; j < frames; ++j)
+        {
+            const StereoSample halved = roundToFloat((half[j] + d) * StereoSample(0.5));
+            half[j] = halved;
+            // The high-pass output is selected once, at set-up; reading it here keeps the choice
+            // out of the loop.
+            highPass.tick(halved + d);
+            const StereoSample conditioned =
+                roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
+            // Left plus right in lane 0, right plus left in lane 1: mode 1 adds them in the
+            // second order, the others in the first.
+            const StereoSample mono = conditioned + swapLanes(conditioned) + d;
+            feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
+            firstAccess[j] = first.glide(firstInside);
+            if (kVoices == 4)
+                secondAccess[j] = second.glide(secondInside);
+        }
+        highPass.store(inputHighPass[0], inputHighPass[1]);
+        inShelf.store(inputShelf[0], inputShelf[1]);
+    }
+    if (_mm_movemask_pd(firstInside) != 3)
+        first.foldOutside(firstAccess, frames);
+    if (kVoices == 4 && _mm_movemask_pd(secondInside) != 3)
+        second.foldOutside(secondAccess, frames);
+
+    // The line transfers: the feedback recursion alone, so its frames overlap.
+    StereoSample* firstTaps = blockBuffers.firstTaps;
+    StereoSample* secondTaps = blockBuffers.secondTaps;
     for (int j = 0; j < frames; ++j)
     {
-        const float halfLeft = static_cast<float>((inLeft[j] + d) * 0.5);
-        const float halfRight = static_cast<float>((inRight[j] + d) * 0.5);
-        const float feedLeft =
-            static_cast<float>(inShelf[0].tickSaturating(highPass[0].tick(halfLeft + d) * 0.85) * 1.15);
-        const float feedRight =
-            static_cast<float>(inShelf[1].tickSaturating(highPass[1].tick(halfRight + d) * 0.85) * 1.15);
+        firstTaps[j] = first.transfer(firstAccess[j], feed[j]);
+        if (kVoices == 4)
+            secondTaps[j] = second.transfer(secondAccess[j], feed[j]);
+    }
+    first.store(voices[0].state, firstRight);
+    if (kVoices == 4)
+        second.store(voices[2].state, voices[3].state);
 
-        float mixLeft, mixRight;
+    // Voice clippers, mixing and output conditioning. The voices' taps, scaled by the wet level,
+    // seldom reach the clippers' knees; the output shelf is the pass's only recursion.
+    const StereoSample wet(static_cast<double>(wetLevel));
+    const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
+    // Voice k's share of the left and the right output.
+    const StereoSample evenShare(0.5 - kPans[0], 0.5 + kPans[0]);
+    const StereoSample oddShare(0.5 - kPans[1], 0.5 + kPans[1]);
+    const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
+    const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
+    const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
+    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoSample* result = feed; // each frame's feed has been used
+    for (int j = 0; j < frames; ++j)
+    {
+        StereoSample mix;
         if (kVoices == 1)
         {
             // One voice heard on both sides.
-            const double x = static_cast<double>(feedRight) + feedLeft + d;
-            const double a = voiceClipper[0].clip(voice[0].step(x) * wet, kVoiceKneePositive, kVoiceKneeNegative);
-            mixLeft = static_cast<float>(dry * halfLeft + a);
-            mixRight = static_cast<float>(dry * halfRight + a);
+            const StereoSample a =
+                firstClippers.clipMostlyWithin(firstTaps[j] * wet, kVoiceKneePositive, kVoiceKneeNegative);
+            mix = roundToFloat(dry * half[j] + a);
         }
         else
         {
-            // Every voice hears the same mono feed; the pans put even voices left, odd right.
-            const double x = static_cast<double>(feedLeft) + feedRight + d;
-            double left = 0.0;
-            double right = 0.0;
-            for (int k = 0; k < kVoices; ++k)
+            // Even voices go left, odd voices right.
+            const StereoSample a = firstClippers.clipMostlyWithin(firstTaps[j] * StereoSample(1.25) * wet,
+                                                                  kVoiceKneePositive, kVoiceKneeNegative);
+            StereoSample sides = zero + leftInBoth(a) * evenShare;
+            sides = sides + rightInBoth(a) * oddShare;
+            if (kVoices == 4)
             {
-                const double a =
-                    voiceClipper[k].clip(voice[k].step(x) * 1.25 * wet, kVoiceKneePositive, kVoiceKneeNegative);
-                left += a * (0.5 - kPans[k]);
-                right += a * (0.5 + kPans[k]);
+                const StereoSample b = secondClippers.clipMostlyWithin(secondTaps[j] * StereoSample(1.25) * wet,
+                                                                       kVoiceKneePositive, kVoiceKneeNegative);
+                sides = sides + leftInBoth(b) * evenShare;
+                sides = sides + rightInBoth(b) * oddShare;
             }
-            mixLeft = static_cast<float>(dry * halfLeft + left);
-            mixRight = static_cast<float>(dry * halfRight + right);
+            mix = roundToFloat(dry * half[j] + sides);
         }
-
-        float resultLeft = static_cast<float>(
-            outputClipper[0].clip(outShelf[0].tick(mixLeft + d) * 1.95, kOutputKneePositive, kOutputKneeNegative));
-        float resultRight = static_cast<float>(
-            outputClipper[1].clip(outShelf[1].tick(mixRight + d) * 1.95, kOutputKneePositive, kOutputKneeNegative));
-        if (!on)
-        {
-            // Bypass passes the input plus the offset: twice the half-scaled input is exactly that.
-            resultLeft = 2.0f * halfLeft;
-            resultRight = 2.0f * halfRight;
-        }
-        outLeft[j] = replacing ? resultLeft : outLeft[j] + resultLeft;
-        outRight[j] = replacing ? resultRight : outRight[j] + resultRight;
+        result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
+                                    kOutputKneeNegative);
     }
+    outShelf.store(outputShelf[0], outputShelf[1]);
 
-    for (int c = 0; c < 2; ++c)
+    if (!on)
     {
-        inputHighPass[c] = highPass[c];
-        inputShelf[c] = inShelf[c];
-        outputShelf[c] = outShelf[c];
+        // Bypass passes the input plus the offset: twice the half-scaled input is exactly that.
+        for (int j = 0; j < frames; ++j)
+            result[j] = half[j] * StereoSample(2.0);
     }
-    for (int k = 0; k < kVoices; ++k)
-        voices[k].state = voice[k];
+    storeFrames(result, outputs[0], outputs[1], frames, !replacing);
 }

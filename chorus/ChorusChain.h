@@ -73,4 +73,16 @@ private:
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
     DenormalOffset offset;
+
+    // Work buffers of one block, rewritten before they are read; members, so a block does not
+    // clear them first.
+    struct BlockBuffers
+    {
+        StereoSample half[kBlockSize];  // half-scaled input, both channels
+        StereoSample feed[kBlockSize];  // the voices' mono input in both lanes; then mix, result
+        VoicePairAccess firstAccess[kBlockSize];
+        VoicePairAccess secondAccess[kBlockSize];
+        StereoSample firstTaps[kBlockSize];
+        StereoSample secondTaps[kBlockSize];
+    } blockBuffers;
 };

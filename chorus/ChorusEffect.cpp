@@ -140,9 +140,12 @@ void ChorusEffect::targetsInto(float* values) const
 
 void ChorusEffect::startBlock()
 {
-    // Taken before the targets are read, so the targets of the change are seen.
-    const bool lfoWanted = lfoPending.exchange(false, std::memory_order_acquire);
-    const bool modeWanted = modePending.exchange(false, std::memory_order_acquire);
+    // Taken before the targets are read, so the targets of the change are seen. A plain load
+    // first: the locked exchange is paid only when a request is there.
+    const bool lfoWanted =
+        lfoPending.load(std::memory_order_relaxed) && lfoPending.exchange(false, std::memory_order_acquire);
+    const bool modeWanted =
+        modePending.load(std::memory_order_relaxed) && modePending.exchange(false, std::memory_order_acquire);
     float targets[kNumChorusParameters];
     targetsInto(targets);
 

@@ -60,3 +60,26 @@ float VoiceState::foldReadPosition(float position, double positions)
         position = 0.0f;
     return position;
 }
+
+StereoSample VoicePair::foldOutside(VoicePairAccess* accesses, int frames, StereoSample positions,
+                                    __m128i highestIndex)
+{
+    double size[2] = {positions.left(), positions.right()};
+    for (int j = 0; j < frames; ++j)
+    {
+        double lanes[2] = {accesses[j].position.left(), accesses[j].position.right()};
+        bool folded = false;
+        for (int k = 0; k < 2; ++k)
+        {
+            const float position = static_cast<float>(lanes[k]);
+            if (!(position >= 0.0f && position < size[k]))
+            {
+                lanes[k] = VoiceState::foldReadPosition(position, size[k]);
+                folded = true;
+            }
+        }
+        if (folded)
+            accessAt(StereoSample(lanes[0], lanes[1]), highestIndex, accesses[j]);
+    }
+    return accesses[frames - 1].position;
+}

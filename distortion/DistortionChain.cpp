@@ -156,7 +156,9 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     // A request from another thread is designed here from this block's smoothed values; the
     // glide, when it moves, designs from the current rate, as the later of the two would.
     const bool moved = smoothParameters();
-    const bool requested = updatePending.exchange(false, std::memory_order_acquire);
+    // A plain load first: the locked exchange is paid only when a request is there.
+    const bool requested =
+        updatePending.load(std::memory_order_relaxed) && updatePending.exchange(false, std::memory_order_acquire);
     if (moved)
         updateCoefficients(mappingRate());
     else if (requested)

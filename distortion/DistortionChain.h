@@ -78,6 +78,9 @@ private:
     StateVariableFilter postHighPass[2];
     Leveler leveler;
     Biquad bassPeak[2];
+    // The bass peaks' rate-only design part and the rate it is for (none yet).
+    Biquad::Shape bassPeakShape = {};
+    double bassPeakRate = 0.0;
     Biquad toneLowShelf[2];
     Biquad toneMidPeak[2];
     Biquad toneHighShelf[2];

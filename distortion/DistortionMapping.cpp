@@ -116,17 +116,31 @@ void DistortionChain::updateCoefficients(float fs)
 // The bass boost follows each channel's drive envelope, so it is redesigned per channel on
 // every block. The stored rate is used as it is; only a rate no filter could use is replaced
 // (a non-finite one, or one so large that the branch-free clamp would cancel to nonsense).
+// Everything but the gain depends on the rate alone: that part is worked out again only when
+// the rate differs from the one it was worked out for.
 void DistortionChain::designBassPeaks()
 {
     const float stored = sampleRate.load(std::memory_order_relaxed);
     const double usable = std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
     const double rate = clamp(usable, 11025.0, 96000.0);
+    if (rate != bassPeakRate)
+    {
+        for (Biquad& section : bassPeak)
+        {
+            section.kind = Biquad::kPeaking;
+            section.sampleRate = rate;
+            section.frequency = clamp(110.0, 1.0, 0.49 * rate);
+            section.bandwidth = static_cast<double>(1.4f);
+        }
+        bassPeakShape = bassPeak[0].shape();
+        bassPeakRate = rate;
+    }
     const double fl = smoothed[kFreqLow];
     const double d = smoothed[kDrive];
     for (int c = 0; c < 2; ++c)
     {
         const double e = driveFollower[c].state;
-        designSection(bassPeak[c], Biquad::kPeaking, 110.0, 144.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * (d * d),
-                      static_cast<double>(1.4f), rate);
+        bassPeak[c].gainDb = 144.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * (d * d);
+        bassPeak[c].design(bassPeakShape);
     }
 }

@@ -148,9 +148,13 @@ TEST(StereoBlocks, softClipperMatchesPlainClipperOnBothSidesOfEveryKnee)
     for (const auto& knee : knees)
         for (std::size_t j = 0; j + 1 < inputs.size(); ++j)
         {
-            const StereoSample out = stereo.clip(StereoSample(inputs[j], inputs[j + 1]), knee[0], knee[1]);
-            ASSERT_TRUE(same(plain.clip(inputs[j], knee[0], knee[1]), out.left())) << inputs[j];
-            ASSERT_TRUE(same(plain.clip(inputs[j + 1], knee[0], knee[1]), out.right())) << inputs[j + 1];
+            const StereoSample x(inputs[j], inputs[j + 1]);
+            for (const StereoSample out :
+                 {stereo.clip(x, knee[0], knee[1]), stereo.clipMostlyWithin(x, knee[0], knee[1])})
+            {
+                ASSERT_TRUE(same(plain.clip(inputs[j], knee[0], knee[1]), out.left())) << inputs[j];
+                ASSERT_TRUE(same(plain.clip(inputs[j + 1], knee[0], knee[1]), out.right())) << inputs[j + 1];
+            }
         }
 }
 
