@@ -1,6 +1,6 @@
 // The demo's own pieces: the spectrum its plots show and the choice of signal per program.
 #include "DemoSignals.h"
-#include "Spectrum.h"
+#include "FrequencyAnalysis.h"
 
 #include <gtest/gtest.h>
 

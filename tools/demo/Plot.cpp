@@ -1,7 +1,7 @@
 #include "Plot.h"
 
 #include "Failure.h"
-#include "Spectrum.h"
+#include "FrequencyAnalysis.h"
 
 #include <cairo.h>
 

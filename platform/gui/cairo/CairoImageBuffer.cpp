@@ -109,10 +109,10 @@ class CairoDrawContext : public CDrawContext
   private:
     void selectFont(CFont font)
     {
-        const StandardFont& spec = standardFontOf(font);
+        const StandardFont& face = standardFontOf(font);
         cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                               spec.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, spec.pixels);
+                               face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, face.pixels);
     }
 
     int measure(const char* text)

@@ -59,9 +59,9 @@ struct ImageBuffer::Surface
         const int index = font >= 0 && font < kNumStandardFonts ? font : kNormalFont;
         if (!fonts[index])
         {
-            const StandardFont& spec = standardFontOf(static_cast<CFont>(index));
+            const StandardFont& face = standardFontOf(static_cast<CFont>(index));
             // A negative height asks for that character height rather than that cell height.
-            fonts[index] = CreateFontA(-spec.pixels, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+            fonts[index] = CreateFontA(-face.pixels, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
                                        FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                        ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
         }

@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "FrequencyAnalysis.h"
 
 #include <algorithm>
 #include <cmath>
