@@ -1,9 +1,9 @@
 // The editor's life as a host sees it: its rectangle, open and close in any order, idle calls
 // at any time, and the requests a host may get wrong.
 #include "PanelFixture.h"
+#include "OpenFiles.h"
 
 #include <cstdlib>
-#include <dirent.h>
 #include <optional>
 
 using namespace panel_test;
@@ -12,18 +12,6 @@ using testing_support::kDistortion;
 
 namespace
 {
-int openFileCount()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd"))
-    {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
-}
-
 // Unsets an environment variable for the life of the guard.
 class WithoutVariable
 {

@@ -1,6 +1,7 @@
 // The X11 back end under a real X server: a window of the test stands in for the host's window,
 // and XTest moves the real pointer. Skipped without a display.
 #include "KitFixture.h"
+#include "OpenFiles.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,25 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <thread>
 
 using namespace testbitmaps;
-
-namespace
-{
-int openFileCount()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd"))
-    {
-        while (readdir(dir))
-            ++count;
-        closedir(dir);
-    }
-    return count;
-}
-} // namespace
 
 class X11Test : public ::testing::Test
 {
