@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
-    : sampleRate(sampleRate), targets(targets)
+DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
+                                 InstructionSet instructionSet)
+    : sampleRate(sampleRate), targets(targets), instructionSet(instructionSet)
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
@@ -82,7 +83,7 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
 // works sample by sample on its own state (the leveler on frame j of both channels), so running
 // all of them frame by frame, both channels side by side in the lanes of the stereo blocks,
 // gives what running each over the whole block per channel would; the states stay in registers.
-void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
+KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
 {
     const StereoSample o(static_cast<double>(offsetValue));
     // The follower's level is added before the clipper, so the two half-waves clip differently.
@@ -131,7 +132,7 @@ void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offs
 
 // Bass peak, the tone stack chained in double and the output clipper, both channels side by
 // side.
-void DistortionChain::runTone(int n, double offsetValue)
+KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
 {
     const StereoSample o(offsetValue);
     StereoBiquad bass(bassPeak[0], bassPeak[1]);
@@ -151,6 +152,23 @@ void DistortionChain::runTone(int n, double offsetValue)
     high.store(toneHighShelf[0], toneHighShelf[1]);
 }
 
+KARVO_INLINE_BODY void DistortionChain::runStages(float* const* inputs, int n, float offsetValue)
+{
+    runDriveAndLeveler(inputs, n, offsetValue);
+    designBassPeaks();
+    runTone(n, offsetValue);
+}
+
+KARVO_AVX_VERSION void DistortionChain::runStagesAvx(float* const* inputs, int n, float offsetValue)
+{
+    runStages(inputs, n, offsetValue);
+}
+
+KARVO_BASELINE_VERSION void DistortionChain::runStagesBaseline(float* const* inputs, int n, float offsetValue)
+{
+    runStages(inputs, n, offsetValue);
+}
+
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
 {
     // A request from another thread is designed here from this block's smoothed values; the
@@ -166,9 +184,10 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
 
     const float o = offset.value;
     const double d = smoothed[kDrive];
-    runDriveAndLeveler(inputs, n, o);
-    designBassPeaks();
-    runTone(n, o);
+    if (instructionSet == InstructionSet::kAvx)
+        runStagesAvx(inputs, n, o);
+    else
+        runStagesBaseline(inputs, n, o);
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * d / (2.0 * d + 1.0);
