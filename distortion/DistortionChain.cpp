@@ -131,7 +131,8 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
 }
 
 // Bass peak, the tone stack chained in double and the output clipper, both channels side by
-// side.
+// side. One frame's way through all five is long; in two loops, each with half of it, the
+// processor keeps more frames in flight. The buffer holds the double between them unrounded.
 KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
 {
     const StereoSample o(offsetValue);
@@ -141,9 +142,10 @@ KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
     StereoBiquad high(toneHighShelf[0], toneHighShelf[1]);
     const StereoSoftClipper clipper(outputClipper[0], outputClipper[1]);
     for (int j = 0; j < n; ++j)
+        wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + o)));
+    for (int j = 0; j < n; ++j)
     {
-        const StereoSample b = roundToFloat(bass.tick(wetBuffer[j] + o));
-        const StereoSample t = roundToFloat(high.tick(mid.tick(low.tick(b))));
+        const StereoSample t = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
         wetBuffer[j] = roundToFloat(clipper.clip(t, 0.85f, 0.71f));
     }
     bass.store(bassPeak[0], bassPeak[1]);
