@@ -9,6 +9,9 @@
 #include "Denormal.h"
 #include "EnvelopeFollower.h"
 #include "StateVariableFilter.h"
+#include "StereoBiquad.h"
+#include "StereoEnvelopeFollower.h"
+#include "StereoStateVariableFilter.h"
 
 #include <cmath>
 
@@ -49,4 +52,50 @@ template <typename Block, int kCount> void clearIfNotFinite(Block (&blocks)[kCou
 {
     for (Block& block : blocks)
         clearIfNotFinite(block);
+}
+
+// The same for the stereo forms, lane by lane: a channel whose state is not finite is cleared,
+// the other one keeps its state.
+inline StereoSample stateSum(const StereoBiquad& b)
+{
+    return b.x1 + b.x2 + b.y1 + b.y2;
+}
+inline StereoSample stateSum(const StereoStateVariableFilter& f)
+{
+    return f.low + f.band + f.high;
+}
+inline StereoSample stateSum(const StereoEnvelopeFollower& e)
+{
+    return e.state;
+}
+
+// Lanes holding an infinity or a NaN: x - x is 0 exactly when x is finite.
+inline __m128d notFiniteLanes(StereoSample x)
+{
+    return _mm_cmpneq_pd(_mm_sub_pd(x.v, x.v), _mm_setzero_pd());
+}
+
+inline void clearState(StereoBiquad& b, __m128d lanes)
+{
+    const StereoSample zero;
+    b.x1 = select(lanes, zero, b.x1);
+    b.x2 = select(lanes, zero, b.x2);
+    b.y1 = select(lanes, zero, b.y1);
+    b.y2 = select(lanes, zero, b.y2);
+}
+inline void clearState(StereoStateVariableFilter& f, __m128d lanes)
+{
+    const StereoSample tiny(static_cast<double>(kTiny));
+    f.low = select(lanes, tiny, f.low);
+    f.band = select(lanes, tiny, f.band);
+    f.high = select(lanes, tiny, f.high);
+}
+inline void clearState(StereoEnvelopeFollower& e, __m128d lanes)
+{
+    e.state = select(lanes, StereoSample(), e.state);
+}
+
+template <typename Block> void clearLanesIfNotFinite(Block& block)
+{
+    clearState(block, notFiniteLanes(stateSum(block)));
 }

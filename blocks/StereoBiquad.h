@@ -1,6 +1,7 @@
-// Two Biquad sections, one per channel, stepped side by side. Loaded from and stored back to
-// the plain sections around a block, so the coefficients and histories live in registers
-// while it runs; the design stays with Biquad. Each lane computes exactly Biquad's step.
+// Two Biquad sections, one per channel, stepped side by side; the design stays with Biquad.
+// An owner may keep its sections in this form and take a copy into registers for a block, or
+// load from and store back to plain sections around a block. Each lane computes exactly
+// Biquad's step.
 #pragma once
 
 #include "Biquad.h"
@@ -12,6 +13,7 @@ struct StereoBiquad
     StereoSample x1, x2, y1, y2;
     StereoSample saturation;
 
+    StereoBiquad() : StereoBiquad(Biquad(), Biquad()) {}
     StereoBiquad(const Biquad& left, const Biquad& right)
         : c0(left.c0, right.c0), c1(left.c1, right.c1), c2(left.c2, right.c2), c3(left.c3, right.c3),
           c4(left.c4, right.c4), x1(left.x1, right.x1), x2(left.x2, right.x2), y1(left.y1, right.y1),
@@ -19,7 +21,24 @@ struct StereoBiquad
     {
     }
 
-    // The histories back into the plain sections.
+    // New designs; the histories stay, so a running signal continues.
+    void setCoefficients(const Biquad& left, const Biquad& right)
+    {
+        c0 = StereoSample(left.c0, right.c0);
+        c1 = StereoSample(left.c1, right.c1);
+        c2 = StereoSample(left.c2, right.c2);
+        c3 = StereoSample(left.c3, right.c3);
+        c4 = StereoSample(left.c4, right.c4);
+    }
+
+    // The histories back into the owner's sections.
+    void store(StereoBiquad& to) const
+    {
+        to.x1 = x1;
+        to.x2 = x2;
+        to.y1 = y1;
+        to.y2 = y2;
+    }
     void store(Biquad& left, Biquad& right) const
     {
         left.x1 = x1.left();

@@ -1,5 +1,6 @@
 // Two EnvelopeFollowers, one per channel, stepped side by side; the attack-or-release choice
-// is a lane mask, not a branch. Loaded from and stored back to the plain followers.
+// is a lane mask, not a branch. Kept in this form by an owner, or loaded from and stored back
+// to plain followers.
 #pragma once
 
 #include "EnvelopeFollower.h"
@@ -9,12 +10,21 @@ struct StereoEnvelopeFollower
 {
     StereoSample state, attack, release, saturation, outputGain;
 
+    StereoEnvelopeFollower() : StereoEnvelopeFollower(EnvelopeFollower(), EnvelopeFollower()) {}
     StereoEnvelopeFollower(const EnvelopeFollower& left, const EnvelopeFollower& right)
         : state(left.state, right.state), attack(left.attack, right.attack), release(left.release, right.release),
           saturation(left.saturation, right.saturation), outputGain(left.outputGain, right.outputGain)
     {
     }
 
+    // Both channels' times alike, single-precision values.
+    void setTimes(float attackFactor, float releaseFactor)
+    {
+        attack = StereoSample(static_cast<double>(attackFactor));
+        release = StereoSample(static_cast<double>(releaseFactor));
+    }
+
+    void store(StereoEnvelopeFollower& to) const { to.state = state; }
     void store(EnvelopeFollower& left, EnvelopeFollower& right) const
     {
         left.state = static_cast<float>(state.left());

@@ -10,6 +10,7 @@ struct StereoSoftClipper
 {
     StereoSample ceiling;
 
+    StereoSoftClipper() : StereoSoftClipper(SoftClipper(), SoftClipper()) {}
     StereoSoftClipper(const SoftClipper& left, const SoftClipper& right) : ceiling(left.ceiling, right.ceiling) {}
 
     // For x at or above 0 the knee is kp and the curve kp + u / (u / (C - kp) + C); below 0 the

@@ -1,6 +1,7 @@
 // Two StateVariableFilters, one per channel, stepped side by side. The states are single
 // precision values held in double lanes (rounded on every store, as the plain filter stores
-// them); loaded from and stored back to the plain filters around a block.
+// them). An owner may keep its filters in this form, or load from and store back to plain
+// filters around a block.
 #pragma once
 
 #include "StateVariableFilter.h"
@@ -12,12 +13,27 @@ struct StereoStateVariableFilter
     StereoSample low, band, high;
     int output; // both channels' selection: the owners tune both alike
 
+    StereoStateVariableFilter() : StereoStateVariableFilter(StateVariableFilter(), StateVariableFilter()) {}
     StereoStateVariableFilter(const StateVariableFilter& left, const StateVariableFilter& right)
         : f(left.f, right.f), q(left.q, right.q), k(left.k, right.k), low(left.low, right.low),
           band(left.band, right.band), high(left.high, right.high), output(left.output)
     {
     }
 
+    // Both channels tuned alike. output: one of StateVariableFilter's outputs.
+    void tune(float frequencyFactor, StateVariableFilter::Output selection)
+    {
+        f = StereoSample(static_cast<double>(frequencyFactor));
+        output = selection;
+    }
+
+    // The states back into the owner's filters.
+    void store(StereoStateVariableFilter& to) const
+    {
+        to.low = low;
+        to.band = band;
+        to.high = high;
+    }
     void store(StateVariableFilter& left, StateVariableFilter& right) const
     {
         left.low = static_cast<float>(low.left());

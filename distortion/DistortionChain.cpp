@@ -2,10 +2,6 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
-#include "StereoBiquad.h"
-#include "StereoEnvelopeFollower.h"
-#include "StereoSoftClipper.h"
-#include "StereoStateVariableFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +12,10 @@ DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atom
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
-    for (int c = 0; c < 2; ++c)
-    {
-        inputHighPass[c].setMode(StateVariableFilter::kHigh);
-        postHighPass[c].setMode(StateVariableFilter::kHigh);
-    }
-    leveler.levelerHighPass.setMode(StateVariableFilter::kHigh);
-    leveler.levelerLowPass.setMode(StateVariableFilter::kLow);
+    inputHighPass.output = StateVariableFilter::kHigh;
+    postHighPass.output = StateVariableFilter::kHigh;
+    leveler.levelerHighPass.output = StateVariableFilter::kHigh;
+    leveler.levelerLowPass.output = StateVariableFilter::kLow;
 }
 
 // Redoes every rate-dependent set-up. Filter histories, the followers' states, the leveler's
@@ -43,17 +36,13 @@ void DistortionChain::resume()
     for (int i = 0; i < kNumDistortionParameters; ++i)
         smoothed[i] = targets[i].load(std::memory_order_relaxed);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        postHighPass[c].f = static_cast<float>(2.0 * std::sin(static_cast<double>(125.66371f) / fs));
-        postHighPass[c].setMode(StateVariableFilter::kHigh);
-        driveFollower[c].attack = decayCoefficient(fs, 0.03f);
-        driveFollower[c].release = decayCoefficient(fs, 0.5f);
-    }
-    leveler.levelerHighPass.f = static_cast<float>(2.0 * std::sin(static_cast<double>(471.23892f) / fs));
-    leveler.levelerHighPass.setMode(StateVariableFilter::kHigh);
-    leveler.levelerLowPass.f = static_cast<float>(2.0 * std::sin(static_cast<double>(942.47784f) / fs));
-    leveler.levelerLowPass.setMode(StateVariableFilter::kLow);
+    postHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(125.66371f) / fs)),
+                      StateVariableFilter::kHigh);
+    driveFollower.setTimes(decayCoefficient(fs, 0.03f), decayCoefficient(fs, 0.5f));
+    leveler.levelerHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(471.23892f) / fs)),
+                                 StateVariableFilter::kHigh);
+    leveler.levelerLowPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(942.47784f) / fs)),
+                                StateVariableFilter::kLow);
 
     // The meter follower runs once per 64-frame block; one step toward silence here.
     const float blockRate = static_cast<float>(static_cast<double>(fs) * 0.015625);
@@ -94,9 +83,9 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
 
     loadFrames(inputs[0], inputs[1], dryBuffer, n);
     {
-        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
-        StereoBiquad lowShelf(preLowShelf[0], preLowShelf[1]);
-        StereoBiquad highShelf(preHighShelf[0], preHighShelf[1]);
+        StereoStateVariableFilter highPass = inputHighPass;
+        StereoBiquad lowShelf = preLowShelf;
+        StereoBiquad highShelf = preHighShelf;
         for (int j = 0; j < n; ++j)
         {
             const StereoSample dry = roundToFloat(dryBuffer[j] + o);
@@ -104,14 +93,14 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
             // The input carries the offset twice.
             wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.tick(dry + o)))));
         }
-        highPass.store(inputHighPass[0], inputHighPass[1]);
-        lowShelf.store(preLowShelf[0], preLowShelf[1]);
-        highShelf.store(preHighShelf[0], preHighShelf[1]);
+        highPass.store(inputHighPass);
+        lowShelf.store(preLowShelf);
+        highShelf.store(preHighShelf);
     }
     // Split here: one loop over all stages would need more registers than there are.
-    StereoEnvelopeFollower follower(driveFollower[0], driveFollower[1]);
-    const StereoSoftClipper clipper(driveClipper[0], driveClipper[1]);
-    StereoStateVariableFilter highPass(postHighPass[0], postHighPass[1]);
+    StereoEnvelopeFollower follower = driveFollower;
+    const StereoSoftClipper clipper = driveClipper;
+    StereoStateVariableFilter highPass = postHighPass;
     for (int j = 0; j < n; ++j)
     {
         const StereoSample w = wetBuffer[j];
@@ -120,11 +109,11 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
         const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
         wetBuffer[j] = highPass.tick(y * k + o);
     }
-    follower.store(driveFollower[0], driveFollower[1]);
-    highPass.store(postHighPass[0], postHighPass[1]);
+    follower.store(driveFollower);
+    highPass.store(postHighPass);
     // The leveler's side chain is one long recurrence; in a loop of its own it does not hold
     // up the stages above.
-    Leveler::Run levelling(leveler);
+    Leveler levelling = leveler;
     for (int j = 0; j < n; ++j)
         wetBuffer[j] = levelling.tick(wetBuffer[j], o);
     levelling.store(leveler);
@@ -136,11 +125,11 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
 KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
 {
     const StereoSample o(offsetValue);
-    StereoBiquad bass(bassPeak[0], bassPeak[1]);
-    StereoBiquad low(toneLowShelf[0], toneLowShelf[1]);
-    StereoBiquad mid(toneMidPeak[0], toneMidPeak[1]);
-    StereoBiquad high(toneHighShelf[0], toneHighShelf[1]);
-    const StereoSoftClipper clipper(outputClipper[0], outputClipper[1]);
+    StereoBiquad bass = bassPeak;
+    StereoBiquad low = toneLowShelf;
+    StereoBiquad mid = toneMidPeak;
+    StereoBiquad high = toneHighShelf;
+    const StereoSoftClipper clipper = outputClipper;
     for (int j = 0; j < n; ++j)
         wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + o)));
     for (int j = 0; j < n; ++j)
@@ -148,10 +137,10 @@ KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
         const StereoSample t = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
         wetBuffer[j] = roundToFloat(clipper.clip(t, 0.85f, 0.71f));
     }
-    bass.store(bassPeak[0], bassPeak[1]);
-    low.store(toneLowShelf[0], toneLowShelf[1]);
-    mid.store(toneMidPeak[0], toneMidPeak[1]);
-    high.store(toneHighShelf[0], toneHighShelf[1]);
+    bass.store(bassPeak);
+    low.store(toneLowShelf);
+    mid.store(toneMidPeak);
+    high.store(toneHighShelf);
 }
 
 KARVO_INLINE_BODY void DistortionChain::runStages(float* const* inputs, int n, float offsetValue)

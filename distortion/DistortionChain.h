@@ -12,9 +12,11 @@
 #include "EnvelopeFollower.h"
 #include "InstructionSet.h"
 #include "Leveler.h"
-#include "SoftClipper.h"
-#include "StateVariableFilter.h"
+#include "StereoBiquad.h"
+#include "StereoEnvelopeFollower.h"
 #include "StereoSample.h"
+#include "StereoSoftClipper.h"
+#include "StereoStateVariableFilter.h"
 
 #include <atomic>
 
@@ -78,21 +80,25 @@ private:
     StereoSample dryBuffer[kBlockSize];
     StereoSample wetBuffer[kBlockSize];
 
-    StateVariableFilter inputHighPass[2];
-    Biquad preLowShelf[2];
-    Biquad preHighShelf[2];
-    EnvelopeFollower driveFollower[2];
-    SoftClipper driveClipper[2];
-    StateVariableFilter postHighPass[2];
+    // Every stage keeps both channels in the lanes of its stereo form between blocks, so a block
+    // takes it into registers with plain moves, however short the block.
+    StereoStateVariableFilter inputHighPass;
+    StereoBiquad preLowShelf;
+    StereoBiquad preHighShelf;
+    StereoEnvelopeFollower driveFollower;
+    StereoSoftClipper driveClipper;
+    StereoStateVariableFilter postHighPass;
     Leveler leveler;
-    Biquad bassPeak[2];
-    // The bass peaks' rate-only design part and the rate it is for (none yet).
+    StereoBiquad bassPeak;
+    // The bass peaks' design (what varies is the gain of each channel), their rate-only part
+    // and the rate it is for (none yet).
+    Biquad bassPeakDesign;
     Biquad::Shape bassPeakShape = {};
     double bassPeakRate = 0.0;
-    Biquad toneLowShelf[2];
-    Biquad toneMidPeak[2];
-    Biquad toneHighShelf[2];
-    SoftClipper outputClipper[2];
+    StereoBiquad toneLowShelf;
+    StereoBiquad toneMidPeak;
+    StereoBiquad toneHighShelf;
+    StereoSoftClipper outputClipper;
     EnvelopeFollower meterFollower;
     float driveGain = 1.0f;
 };

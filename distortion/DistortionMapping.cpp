@@ -5,31 +5,21 @@
 #include "Clamp.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace
 {
-void designSection(Biquad& section, int kind, double frequency, double gainDb, double bandwidth, double rate)
+// Both channels get the same settings: designed once, the coefficients go to both lanes and
+// the histories stay.
+void designSection(StereoBiquad& section, int kind, double frequency, double gainDb, double bandwidth, double rate)
 {
-    section.kind = kind;
-    section.sampleRate = rate;
-    section.frequency = clamp(frequency, 1.0, 0.49 * rate);
-    section.gainDb = gainDb;
-    section.bandwidth = bandwidth;
-    section.design();
-}
-void copyDesign(Biquad& to, const Biquad& from)
-{
-    to.kind = from.kind;
-    to.sampleRate = from.sampleRate;
-    to.frequency = from.frequency;
-    to.gainDb = from.gainDb;
-    to.bandwidth = from.bandwidth;
-    to.c0 = from.c0;
-    to.c1 = from.c1;
-    to.c2 = from.c2;
-    to.c3 = from.c3;
-    to.c4 = from.c4;
+    Biquad design;
+    design.kind = kind;
+    design.sampleRate = rate;
+    design.frequency = clamp(frequency, 1.0, 0.49 * rate);
+    design.gainDb = gainDb;
+    design.bandwidth = bandwidth;
+    design.design();
+    section.setCoefficients(design, design);
 }
 } // namespace
 
@@ -85,30 +75,23 @@ void DistortionChain::updateCoefficients(float fs)
     const float g4 = static_cast<float>(18.0 * fh - 21.0 - 6.0 * d);
     const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
-    // Both channels get the same settings: design once, hand the result to the right channel
-    // without touching its history.
-    inputHighPass[0].f = static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs));
-    inputHighPass[0].setMode(StateVariableFilter::kHigh);
-    designSection(preLowShelf[0], Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f),
+    inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)),
+                       StateVariableFilter::kHigh);
+    designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f),
                   rate);
-    designSection(toneLowShelf[0], Biquad::kLowShelf, 180.0, g2, 1.0, rate);
-    designSection(toneMidPeak[0], Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
+    designSection(toneLowShelf, Biquad::kLowShelf, 180.0, g2, 1.0, rate);
+    designSection(toneMidPeak, Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
                   static_cast<double>(2.1f), rate);
-    designSection(preHighShelf[0], Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
+    designSection(preHighShelf, Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
                   static_cast<double>(0.7f) + static_cast<double>(1.5f) * (1.0 - fh), rate);
-    designSection(toneHighShelf[0], Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
+    designSection(toneHighShelf, Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
 
-    inputHighPass[1].f = inputHighPass[0].f;
-    inputHighPass[1].setMode(StateVariableFilter::kHigh);
-    for (Biquad* sections : {preLowShelf, toneLowShelf, toneMidPeak, preHighShelf, toneHighShelf})
-        copyDesign(sections[1], sections[0]);
-
-    leveler.envelope.attack = decayCoefficient(fs, 0.015f);
-    leveler.envelope.release = decayCoefficient(fs, 0.15f);
-    leveler.attackStep = static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * static_cast<double>(6.7307696f)));
-    leveler.releaseStep = static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * 90.0));
-    leveler.ratio = 10.0f;
-    leveler.threshold = static_cast<float>(std::pow(10.0, -0.95 * d));
+    leveler.envelope.setTimes(decayCoefficient(fs, 0.015f), decayCoefficient(fs, 0.15f));
+    leveler.attackStep = StereoSample(
+        static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * static_cast<double>(6.7307696f))));
+    leveler.releaseStep = StereoSample(static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * 90.0)));
+    leveler.ratio = StereoSample(static_cast<double>(10.0f));
+    leveler.threshold = StereoSample(static_cast<float>(std::pow(10.0, -0.95 * d)));
 
     driveGain = static_cast<float>(std::pow(10.0, 3.0 * d));
 }
@@ -125,22 +108,22 @@ void DistortionChain::designBassPeaks()
     const double rate = clamp(usable, 11025.0, 96000.0);
     if (rate != bassPeakRate)
     {
-        for (Biquad& section : bassPeak)
-        {
-            section.kind = Biquad::kPeaking;
-            section.sampleRate = rate;
-            section.frequency = clamp(110.0, 1.0, 0.49 * rate);
-            section.bandwidth = static_cast<double>(1.4f);
-        }
-        bassPeakShape = bassPeak[0].shape();
+        bassPeakDesign.kind = Biquad::kPeaking;
+        bassPeakDesign.sampleRate = rate;
+        bassPeakDesign.frequency = clamp(110.0, 1.0, 0.49 * rate);
+        bassPeakDesign.bandwidth = static_cast<double>(1.4f);
+        bassPeakShape = bassPeakDesign.shape();
         bassPeakRate = rate;
     }
     const double fl = smoothed[kFreqLow];
     const double d = smoothed[kDrive];
+    Biquad channels[2] = {bassPeakDesign, bassPeakDesign};
+    const double followed[2] = {driveFollower.state.left(), driveFollower.state.right()};
     for (int c = 0; c < 2; ++c)
     {
-        const double e = driveFollower[c].state;
-        bassPeak[c].gainDb = 144.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * (d * d);
-        bassPeak[c].design(bassPeakShape);
+        const double e = followed[c];
+        channels[c].gainDb = 144.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * (d * d);
+        channels[c].design(bassPeakShape);
     }
+    bassPeak.setCoefficients(channels[0], channels[1]);
 }

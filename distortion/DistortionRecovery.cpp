@@ -6,39 +6,31 @@
 
 #include <cmath>
 
-namespace
-{
-template <typename Block> double sumOf(const Block (&blocks)[2])
-{
-    return stateSum(blocks[0]) + stateSum(blocks[1]);
-}
-} // namespace
-
 bool DistortionChain::statesAreFinite() const
 {
-    const double sum = sumOf(inputHighPass) + sumOf(preLowShelf) + sumOf(preHighShelf) +
-                       sumOf(driveFollower) + sumOf(postHighPass) + sumOf(bassPeak) + sumOf(toneLowShelf) +
-                       sumOf(toneMidPeak) + sumOf(toneHighShelf) + stateSum(leveler.envelope) +
-                       stateSum(leveler.levelerHighPass) + stateSum(leveler.levelerLowPass) + leveler.gain +
-                       stateSum(meterFollower);
-    return std::isfinite(sum);
+    const StereoSample sum = stateSum(inputHighPass) + stateSum(preLowShelf) + stateSum(preHighShelf) +
+                             stateSum(driveFollower) + stateSum(postHighPass) + stateSum(bassPeak) +
+                             stateSum(toneLowShelf) + stateSum(toneMidPeak) + stateSum(toneHighShelf) +
+                             stateSum(leveler.envelope) + stateSum(leveler.levelerHighPass) +
+                             stateSum(leveler.levelerLowPass) + leveler.gain;
+    return std::isfinite(sum.left() + sum.right() + meterFollower.state);
 }
 
 void DistortionChain::recoverStates()
 {
-    clearIfNotFinite(inputHighPass);
-    clearIfNotFinite(preLowShelf);
-    clearIfNotFinite(preHighShelf);
-    clearIfNotFinite(driveFollower);
-    clearIfNotFinite(postHighPass);
-    clearIfNotFinite(bassPeak);
-    clearIfNotFinite(toneLowShelf);
-    clearIfNotFinite(toneMidPeak);
-    clearIfNotFinite(toneHighShelf);
-    clearIfNotFinite(leveler.envelope);
-    clearIfNotFinite(leveler.levelerHighPass);
-    clearIfNotFinite(leveler.levelerLowPass);
-    if (!std::isfinite(leveler.gain)) leveler.gain = 1.0f;
+    clearLanesIfNotFinite(inputHighPass);
+    clearLanesIfNotFinite(preLowShelf);
+    clearLanesIfNotFinite(preHighShelf);
+    clearLanesIfNotFinite(driveFollower);
+    clearLanesIfNotFinite(postHighPass);
+    clearLanesIfNotFinite(bassPeak);
+    clearLanesIfNotFinite(toneLowShelf);
+    clearLanesIfNotFinite(toneMidPeak);
+    clearLanesIfNotFinite(toneHighShelf);
+    clearLanesIfNotFinite(leveler.envelope);
+    clearLanesIfNotFinite(leveler.levelerHighPass);
+    clearLanesIfNotFinite(leveler.levelerLowPass);
+    leveler.gain = select(notFiniteLanes(leveler.gain), StereoSample(1.0), leveler.gain);
     // The meter starts where resume leaves a new effect: at its floor.
     if (!std::isfinite(meterFollower.state)) meterFollower.state = kTiny;
 }
