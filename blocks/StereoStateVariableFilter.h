@@ -20,12 +20,9 @@ struct StereoStateVariableFilter
     {
     }
 
-    // Both channels tuned alike. output: one of StateVariableFilter's outputs.
-    void tune(float frequencyFactor, StateVariableFilter::Output selection)
-    {
-        f = StereoSample(static_cast<double>(frequencyFactor));
-        output = selection;
-    }
+    // Both channels tuned alike; an owner that reads the output it needs from the states
+    // leaves the selection alone.
+    void tune(float frequencyFactor) { f = StereoSample(static_cast<double>(frequencyFactor)); }
 
     // The states back into the owner's filters.
     void store(StereoStateVariableFilter& to) const

@@ -12,10 +12,6 @@ DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atom
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
-    inputHighPass.output = StateVariableFilter::kHigh;
-    postHighPass.output = StateVariableFilter::kHigh;
-    leveler.levelerHighPass.output = StateVariableFilter::kHigh;
-    leveler.levelerLowPass.output = StateVariableFilter::kLow;
 }
 
 // Redoes every rate-dependent set-up. Filter histories, the followers' states, the leveler's
@@ -36,13 +32,10 @@ void DistortionChain::resume()
     for (int i = 0; i < kNumDistortionParameters; ++i)
         smoothed[i] = targets[i].load(std::memory_order_relaxed);
 
-    postHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(125.66371f) / fs)),
-                      StateVariableFilter::kHigh);
+    postHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(125.66371f) / fs)));
     driveFollower.setTimes(decayCoefficient(fs, 0.03f), decayCoefficient(fs, 0.5f));
-    leveler.levelerHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(471.23892f) / fs)),
-                                 StateVariableFilter::kHigh);
-    leveler.levelerLowPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(942.47784f) / fs)),
-                                StateVariableFilter::kLow);
+    leveler.levelerHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(471.23892f) / fs)));
+    leveler.levelerLowPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(942.47784f) / fs)));
 
     // The meter follower runs once per 64-frame block; one step toward silence here.
     const float blockRate = static_cast<float>(static_cast<double>(fs) * 0.015625);
@@ -90,8 +83,10 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
         {
             const StereoSample dry = roundToFloat(dryBuffer[j] + o);
             dryBuffer[j] = dry;
-            // The input carries the offset twice.
-            wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.tick(dry + o)))));
+            // The input carries the offset twice. The high-passes' output is their high state,
+            // read as it is rather than selected on every sample.
+            highPass.tick(dry + o);
+            wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.high))));
         }
         highPass.store(inputHighPass);
         lowShelf.store(preLowShelf);
@@ -107,7 +102,8 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
         // With saturation 0 and output gain 1 the follower's output is its state.
         follower.tick(w + tiny, 0.999f);
         const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
-        wetBuffer[j] = highPass.tick(y * k + o);
+        highPass.tick(y * k + o);
+        wetBuffer[j] = highPass.high;
     }
     follower.store(driveFollower);
     highPass.store(postHighPass);

@@ -75,8 +75,7 @@ void DistortionChain::updateCoefficients(float fs)
     const float g4 = static_cast<float>(18.0 * fh - 21.0 - 6.0 * d);
     const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
-    inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)),
-                       StateVariableFilter::kHigh);
+    inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)));
     designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f),
                   rate);
     designSection(toneLowShelf, Biquad::kLowShelf, 180.0, g2, 1.0, rate);

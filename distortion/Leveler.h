@@ -13,6 +13,7 @@
 struct Leveler
 {
     StereoEnvelopeFollower envelope;
+    // The filters' outputs are read where they are used, not selected per sample.
     StereoStateVariableFilter levelerHighPass; // 150 Hz, keeps the bass out of the side chain
     StereoStateVariableFilter levelerLowPass;  // 300 Hz, smooths the envelope once more
     StereoSample threshold{1.0};
@@ -39,10 +40,12 @@ struct Leveler
     StereoSample tick(StereoSample frame, StereoSample offset)
     {
         const StereoSample m = (frame + swapLanes(frame)) * StereoSample(0.5) + offset;
-        const StereoSample s = levelerHighPass.tick(m);
+        levelerHighPass.tick(m);
+        const StereoSample s = levelerHighPass.high;
         // With saturation 0 and output gain 1 the envelope's output is its state.
         envelope.tick(s, 0.999f);
-        const StereoSample ev = levelerLowPass.tick(envelope.state);
+        levelerLowPass.tick(envelope.state);
+        const StereoSample ev = levelerLowPass.low;
         const StereoSample v = select(lessEqual(ev, threshold), ev, threshold + (ev - threshold) / ratio);
         const StereoSample err = ev * gain - v;
         const StereoSample g = gain;
