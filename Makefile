@@ -59,6 +59,7 @@ fuzz: test-fuzz
 # Time per stereo frame (Google Benchmark) and instructions per stereo frame (callgrind).
 bench: build
 	build/bench/plugin_bench
+	build/bench/recursion_bench
 
 DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
 	"fx: vocal industries:9"
