@@ -116,8 +116,8 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
 }
 
 // Bass peak, the tone stack chained in double and the output clipper, both channels side by
-// side. One frame's way through all five is long; in two loops, each with half of it, the
-// processor keeps more frames in flight. The buffer holds the double between them unrounded.
+// side. One frame's way through all five is long; in three loops, each with a part of it, the
+// processor keeps more frames in flight. The buffer holds the doubles between them unrounded.
 KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
 {
     const StereoSample o(offsetValue);
@@ -129,10 +129,9 @@ KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
     for (int j = 0; j < n; ++j)
         wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + o)));
     for (int j = 0; j < n; ++j)
-    {
-        const StereoSample t = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
-        wetBuffer[j] = roundToFloat(clipper.clip(t, 0.85f, 0.71f));
-    }
+        wetBuffer[j] = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
+    for (int j = 0; j < n; ++j)
+        wetBuffer[j] = roundToFloat(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
     bass.store(bassPeak);
     low.store(toneLowShelf);
     mid.store(toneMidPeak);
