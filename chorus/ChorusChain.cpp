@@ -16,8 +16,9 @@ constexpr float kOutputKneePositive = 0.85f;
 constexpr float kOutputKneeNegative = 0.71f;
 } // namespace
 
-ChorusChain::ChorusChain()
-    : voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)), ChorusVoice(lineCapacity(2)),
+ChorusChain::ChorusChain(InstructionSet instructionSet)
+    : instructionSet(instructionSet),
+      voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)), ChorusVoice(lineCapacity(2)),
              ChorusVoice(lineCapacity(3))}
 {
 }
@@ -64,18 +65,10 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
     for (int k = 0; k < voiceCount; ++k)
         voices[k].state.delayTarget = lfos[k].step(baseDelay[k], voices[k].size());
 
-    switch (voiceCount)
-    {
-    case 1:
-        runFrames<1>(inputs, outputs, frames, replacing, on);
-        break;
-    case 2:
-        runFrames<2>(inputs, outputs, frames, replacing, on);
-        break;
-    default:
-        runFrames<4>(inputs, outputs, frames, replacing, on);
-        break;
-    }
+    if (instructionSet == InstructionSet::kAvx)
+        runVoicesAvx(inputs, outputs, frames, replacing, on);
+    else
+        runVoicesBaseline(inputs, outputs, frames, replacing, on);
     if (!statesAreFinite(frames))
         recoverStates(frames);
     offset.flip();
@@ -94,7 +87,8 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // conditioning. Each pass holds few recursions and little work per frame, so the processor
 // overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
 template <int kVoices>
-void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
+KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
+                                               bool replacing, bool on)
 {
     const StereoSample d(static_cast<double>(offset.value));
     const StereoSample zero;
@@ -204,4 +198,33 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
             result[j] = half[j] * StereoSample(2.0);
     }
     storeFrames(result, outputs[0], outputs[1], frames, !replacing);
+}
+
+KARVO_INLINE_BODY void ChorusChain::runVoices(const float* const* inputs, float* const* outputs, int frames,
+                                               bool replacing, bool on)
+{
+    switch (voiceCount)
+    {
+    case 1:
+        runFrames<1>(inputs, outputs, frames, replacing, on);
+        break;
+    case 2:
+        runFrames<2>(inputs, outputs, frames, replacing, on);
+        break;
+    default:
+        runFrames<4>(inputs, outputs, frames, replacing, on);
+        break;
+    }
+}
+
+KARVO_AVX_VERSION void ChorusChain::runVoicesAvx(const float* const* inputs, float* const* outputs, int frames,
+                                                 bool replacing, bool on)
+{
+    runVoices(inputs, outputs, frames, replacing, on);
+}
+
+KARVO_BASELINE_VERSION void ChorusChain::runVoicesBaseline(const float* const* inputs, float* const* outputs,
+                                                           int frames, bool replacing, bool on)
+{
+    runVoices(inputs, outputs, frames, replacing, on);
 }

@@ -8,6 +8,7 @@
 #include "ChorusParameters.h"
 #include "ChorusVoice.h"
 #include "Denormal.h"
+#include "InstructionSet.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
 
@@ -25,7 +26,7 @@ public:
         bool speedOrDepthMoved = false;
     };
 
-    ChorusChain();
+    explicit ChorusChain(InstructionSet instructionSet = detectInstructionSet());
 
     // --- mapping (ChorusMapping.cpp) ---
     // One glide step of every smoothed value toward its target.
@@ -52,6 +53,11 @@ public:
 private:
     static float baseDelayFor(float sampleRate, int voice);
     static int lineCapacity(int voice);
+    // The frames of one block for the current voice count; one body compiled for each
+    // instruction set.
+    void runVoices(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runVoicesAvx(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runVoicesBaseline(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     template <int kVoices>
     void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
@@ -60,6 +66,7 @@ private:
     bool statesAreFinite(int frames) const;
     void recoverStates(int frames);
 
+    const InstructionSet instructionSet;
     float smoothed[kNumChorusParameters] = {};
     int voiceCount = 1;
     float wetLevel = 0.4f;
