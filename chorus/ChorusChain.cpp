@@ -81,11 +81,14 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
 // stage-by-stage order, lane by lane.
 //
-// The block goes through three passes, each on local copies of its states: the long recursions
+// The block goes through four passes, each on local copies of its states: the long recursions
 // that need no voice output (input conditioning, the delay glides and the read positions they
-// give); the line transfers with their feedback; the voice clippers, mixing and output
+// give); the line transfers with their feedback; the voice clippers and mixing; the output
 // conditioning. Each pass holds few recursions and little work per frame, so the processor
-// overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
+// overlaps many of its frames. What bounds the overlap is the operations that wait in its
+// schedulers, on a recursion or on a long chain of their frame's work: one pass for everything
+// ran at the latency of a frame's path, and mixing in the output shelf's pass slowed that pass
+// to about twice its recursion.
 template <int kVoices>
 KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
                                                bool replacing, bool on)
@@ -148,8 +151,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     if (kVoices == 4)
         second.store(voices[2].state, voices[3].state);
 
-    // Voice clippers, mixing and output conditioning. The voices' taps, scaled by the wet level,
-    // seldom reach the clippers' knees; the output shelf is the pass's only recursion.
+    // Voice clippers and mixing. The voices' taps, scaled by the wet level, seldom reach the
+    // clippers' knees; no recursion, so the frames overlap freely.
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
     // Voice k's share of the left and the right output.
@@ -186,9 +189,12 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
             }
             mix = roundToFloat(dry * half[j] + sides);
         }
-        result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
-                                    kOutputKneeNegative);
+        result[j] = mix + d;
     }
+    // Output conditioning: the output shelf's recursion, with only the clipper behind it.
+    for (int j = 0; j < frames; ++j)
+        result[j] =
+            outClipper.clip(outShelf.tick(result[j]) * StereoSample(1.95), kOutputKneePositive, kOutputKneeNegative);
     outShelf.store(outputShelf[0], outputShelf[1]);
 
     if (!on)
