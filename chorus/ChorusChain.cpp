@@ -106,46 +106,72 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     VoicePair first(voices[0].state, kVoices == 1 ? voices[0].state : voices[1].state);
     VoicePair second(voices[2].state, voices[3].state);
 
+    // The half-scaled input, the dry path; a pass of its own keeps its work out of the
+    // recursions' pass.
     loadFrames(inputs[0], inputs[1], half, frames);
-    const __m128d allInside = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    __m128d firstInside = allInside;
-    __m128d secondInside = allInside;
+    for (int j = 0; j < frames; ++j)
+        half[j] = roundToFloat((half[j] + d) * StereoSample(0.5));
+    GlideRange firstRange, secondRange;
     {
         StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
         StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
         for (int j = 0; j < frames; ++j)
         {
-            const StereoSample halved = roundToFloat((half[j] + d) * StereoSample(0.5));
-            half[j] = halved;
             // The high-pass output is selected once, at set-up; reading it here keeps the choice
             // out of the loop.
-            highPass.tick(halved + d);
+            highPass.tick(half[j] + d);
             const StereoSample conditioned =
                 roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
             // Left plus right in lane 0, right plus left in lane 1: mode 1 adds them in the
             // second order, the others in the first.
             const StereoSample mono = conditioned + swapLanes(conditioned) + d;
             feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
-            firstAccess[j] = first.glide(firstInside);
+            firstAccess[j] = first.glide(firstRange);
             if (kVoices == 4)
-                secondAccess[j] = second.glide(secondInside);
+                secondAccess[j] = second.glide(secondRange);
         }
         highPass.store(inputHighPass[0], inputHighPass[1]);
         inShelf.store(inputShelf[0], inputShelf[1]);
     }
-    if (_mm_movemask_pd(firstInside) != 3)
+    // Tested before any folding, which may put a position anywhere in the line.
+    const bool readsFirst =
+        kVoices == 4 && first.readsPrecedeWrites(firstRange, frames) && second.readsPrecedeWrites(secondRange, frames);
+    if (!first.allInside(firstRange))
         first.foldOutside(firstAccess, frames);
-    if (kVoices == 4 && _mm_movemask_pd(secondInside) != 3)
+    if (kVoices == 4 && !second.allInside(secondRange))
         second.foldOutside(secondAccess, frames);
 
-    // The line transfers: the feedback recursion alone, so its frames overlap.
+    // The line transfers. With four voices all reads usually come first, as a pass without
+    // recursion, and then the two feedback recursions alone, so that the frames of both
+    // overlap; one pair's recursion bounds its loop either way. With a delay shorter than the
+    // block, each frame must read what the frames before it wrote.
     StereoSample* firstTaps = blockBuffers.firstTaps;
     StereoSample* secondTaps = blockBuffers.secondTaps;
-    for (int j = 0; j < frames; ++j)
+    if (readsFirst)
     {
-        firstTaps[j] = first.transfer(firstAccess[j], feed[j]);
-        if (kVoices == 4)
-            secondTaps[j] = second.transfer(secondAccess[j], feed[j]);
+        for (int j = 0; j < frames; ++j)
+        {
+            firstTaps[j] = first.read(firstAccess[j]);
+            secondTaps[j] = second.read(secondAccess[j]);
+        }
+        for (int j = 0; j < frames; ++j)
+        {
+            first.write(firstAccess[j], firstTaps[j], feed[j]);
+            second.write(secondAccess[j], secondTaps[j], feed[j]);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < frames; ++j)
+        {
+            firstTaps[j] = first.read(firstAccess[j]);
+            first.write(firstAccess[j], firstTaps[j], feed[j]);
+            if (kVoices == 4)
+            {
+                secondTaps[j] = second.read(secondAccess[j]);
+                second.write(secondAccess[j], secondTaps[j], feed[j]);
+            }
+        }
     }
     first.store(voices[0].state, firstRight);
     if (kVoices == 4)
