@@ -32,6 +32,9 @@ struct StereoBiquad
         right.y2 = y2.right();
     }
 
+    // stateSum of StateReset.h, lane by lane.
+    StereoSample stateSum() const { return x1 + x2 + y1 + y2; }
+
     StereoSample tick(StereoSample x)
     {
         const StereoSample limited = clampSymmetric(sum(x), StereoSample(10.0));

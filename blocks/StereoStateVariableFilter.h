@@ -28,6 +28,9 @@ struct StereoStateVariableFilter
         right.high = static_cast<float>(high.right());
     }
 
+    // stateSum of StateReset.h, lane by lane.
+    StereoSample stateSum() const { return low + band + high; }
+
     StereoSample selected() const
     {
         return output == StateVariableFilter::kLow ? low : output == StateVariableFilter::kBand ? band : high;

@@ -69,7 +69,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
         runVoicesAvx(inputs, outputs, frames, replacing, on);
     else
         runVoicesBaseline(inputs, outputs, frames, replacing, on);
-    if (!statesAreFinite(frames))
+    if (!statesAreFinite())
         recoverStates(frames);
     offset.flip();
 }
@@ -112,6 +112,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     for (int j = 0; j < frames; ++j)
         half[j] = roundToFloat((half[j] + d) * StereoSample(0.5));
     GlideRange firstRange, secondRange;
+    StereoSample stateSum;
     {
         StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
         StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
@@ -132,6 +133,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
         }
         highPass.store(inputHighPass[0], inputHighPass[1]);
         inShelf.store(inputShelf[0], inputShelf[1]);
+        stateSum = highPass.stateSum() + inShelf.stateSum();
     }
     // Tested before any folding, which may put a position anywhere in the line.
     const bool readsFirst =
@@ -174,8 +176,12 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
         }
     }
     first.store(voices[0].state, firstRight);
+    stateSum = stateSum + first.stateSum() + StereoSample(_mm_cvtps_pd(first.writtenSum));
     if (kVoices == 4)
+    {
         second.store(voices[2].state, voices[3].state);
+        stateSum = stateSum + second.stateSum();
+    }
 
     // Voice clippers and mixing. The voices' taps, scaled by the wet level, seldom reach the
     // clippers' knees; no recursion, so the frames overlap freely.
@@ -222,6 +228,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
         result[j] =
             outClipper.clip(outShelf.tick(result[j]) * StereoSample(1.95), kOutputKneePositive, kOutputKneeNegative);
     outShelf.store(outputShelf[0], outputShelf[1]);
+    stateSum = stateSum + outShelf.stateSum();
+    passStateSum = stateSum.left() + stateSum.right();
 
     if (!on)
     {

@@ -63,7 +63,7 @@ private:
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
     // lines; tested once per block over what the block changed, repaired only when found
     // (ChorusRecovery.cpp).
-    bool statesAreFinite(int frames) const;
+    bool statesAreFinite() const;
     void recoverStates(int frames);
 
     const InstructionSet instructionSet;
@@ -80,6 +80,9 @@ private:
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
     DenormalOffset offset;
+    // The block's pass states and voice 0's written samples, summed as the passes put them
+    // back; statesAreFinite adds the LFOs.
+    double passStateSum = 0.0;
 
     // Work buffers of one block, rewritten before they are read; members, so a block does not
     // clear them first.

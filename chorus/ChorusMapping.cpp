@@ -38,10 +38,7 @@ void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
     shelf.bandwidth = kShelfQ;
     shelf.design();
 }
-} // namespace
 
-namespace
-{
 // |target - smoothed| <= 0.001 for the parameters i and i + 1 (NaN fails).
 __m128d settledPair(const float* targets, const float* smoothed, int i)
 {

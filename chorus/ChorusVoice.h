@@ -75,6 +75,7 @@ struct VoicePair
     StereoSample tap, readPosition;
     StereoStateVariableFilter delaySmoother;
     StereoBiquad feedbackFilter;
+    __m128 writtenSum = _mm_setzero_ps(); // of the samples written, in single precision
 
     VoicePair(const VoiceState& first, const VoiceState& second)
         : line{first.line, second.line}, highestIndex(_mm_setr_epi32(first.highestIndex, second.highestIndex, 0, 0)),
@@ -163,7 +164,15 @@ struct VoicePair
     {
         const int* write = at.write;
         const StereoSample feedback = clampSymmetric(taps * feedbackGain, StereoSample(0.99));
-        (feedbackFilter.tick(feedback) + x).store(line[0] + write[0], line[1] + write[1]);
+        const __m128 written = (feedbackFilter.tick(feedback) + x).store(line[0] + write[0], line[1] + write[1]);
+        writtenSum = _mm_add_ps(writtenSum, written);
+    }
+
+    // The states of the voices' records that the block's recursions change, summed lane by
+    // lane as ChorusRecovery.cpp sums them (the line samples aside).
+    StereoSample stateSum() const
+    {
+        return tap + delayTarget + delaySmoother.stateSum() + feedbackFilter.stateSum();
     }
 
 private:
