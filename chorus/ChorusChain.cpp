@@ -98,6 +98,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
 
     StereoSample* half = blockBuffers.half;
     StereoSample* feed = blockBuffers.feed;
+    StereoSample* firstDelays = blockBuffers.firstDelays;
+    StereoSample* secondDelays = blockBuffers.secondDelays;
     VoicePairAccess* firstAccess = blockBuffers.firstAccess;
     VoicePairAccess* secondAccess = blockBuffers.secondAccess;
     // Mode 1 runs voice 0 alone, in both lanes; lane 1 is not stored back.
@@ -127,14 +129,26 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
             // second order, the others in the first.
             const StereoSample mono = conditioned + swapLanes(conditioned) + d;
             feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
-            firstAccess[j] = first.glide(firstRange);
             if (kVoices == 4)
-                secondAccess[j] = second.glide(secondRange);
+            {
+                firstDelays[j] = first.smooth();
+                secondDelays[j] = second.smooth();
+            }
+            else
+                firstAccess[j] = first.glide(firstRange);
         }
         highPass.store(inputHighPass[0], inputHighPass[1]);
         inShelf.store(inputShelf[0], inputShelf[1]);
         stateSum = highPass.stateSum() + inShelf.stateSum();
     }
+    // Four voices fill the recursions' pass with their two delay smoothers alone; the accesses
+    // that follow from the delays come in a pass without recursion.
+    if (kVoices == 4)
+        for (int j = 0; j < frames; ++j)
+        {
+            firstAccess[j] = first.accessFor(firstDelays[j], firstRange);
+            secondAccess[j] = second.accessFor(secondDelays[j], secondRange);
+        }
     // Tested before any folding, which may put a position anywhere in the line.
     const bool readsFirst =
         kVoices == 4 && first.readsPrecedeWrites(firstRange, frames) && second.readsPrecedeWrites(secondRange, frames);

@@ -90,6 +90,8 @@ private:
     {
         StereoSample half[kBlockSize];  // half-scaled input, both channels
         StereoSample feed[kBlockSize];  // the voices' mono input in both lanes; then mix, result
+        StereoSample firstDelays[kBlockSize]; // four voices: the smoothed delays, before the accesses
+        StereoSample secondDelays[kBlockSize];
         VoicePairAccess firstAccess[kBlockSize];
         VoicePairAccess secondAccess[kBlockSize];
         StereoSample firstTaps[kBlockSize];

@@ -101,15 +101,23 @@ struct VoicePair
         feedbackFilter.store(first.feedbackFilter, second.feedbackFilter);
     }
 
-    // The smoothed delay L, read position r = write index - L (wrapped once into the line),
-    // i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the end; then the write index moves
-    // on. `range` gathers the block's r and L: the rare r outside the line are folded by
-    // foldOutside once the block's glides are done, so no call sits in the loop.
-    [[gnu::always_inline]] VoicePairAccess glide(GlideRange& range)
+    // One glide: the delay smoother's step, then the frame's access.
+    [[gnu::always_inline]] VoicePairAccess glide(GlideRange& range) { return accessFor(smooth(), range); }
+
+    // The smoothed delay L of the next frame.
+    [[gnu::always_inline]] StereoSample smooth()
+    {
+        delaySmoother.tickSimple(delayTarget);
+        return delaySmoother.low;
+    }
+
+    // For the frame with the smoothed delay L: read position r = write index - L (wrapped once
+    // into the line), i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the end; then the
+    // write index moves on. `range` gathers the block's r and L: the rare r outside the line
+    // are folded by foldOutside once the block's glides are done, so no call sits in the loop.
+    [[gnu::always_inline]] VoicePairAccess accessFor(StereoSample delay, GlideRange& range)
     {
         const StereoSample zero;
-        delaySmoother.tickSimple(delayTarget);
-        const StereoSample delay = delaySmoother.low;
         StereoSample r = roundToFloat(StereoSample(_mm_cvtepi32_pd(writeIndex)) - delay);
         // Adding 0 to an r at or above 0 leaves it as it is (it is never -0).
         r = roundToFloat(r + StereoSample(_mm_and_pd(lessThan(r, zero), positions.v)));
