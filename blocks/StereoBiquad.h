@@ -32,8 +32,37 @@ struct StereoBiquad
         right.y2 = y2.right();
     }
 
-    // stateSum of StateReset.h, lane by lane.
+    // The coefficients of one design, in both lanes.
+    void setCoefficients(const Biquad& both)
+    {
+        c0 = StereoSample(both.c0);
+        c1 = StereoSample(both.c1);
+        c2 = StereoSample(both.c2);
+        c3 = StereoSample(both.c3);
+        c4 = StereoSample(both.c4);
+    }
+
+    // The histories of a copy that ran a block.
+    void keepStates(const StereoBiquad& ran)
+    {
+        x1 = ran.x1;
+        x2 = ran.x2;
+        y1 = ran.y1;
+        y2 = ran.y2;
+    }
+
+    // stateSum and clearIfNotFinite of StateReset.h, lane by lane.
     StereoSample stateSum() const { return x1 + x2 + y1 + y2; }
+    void clearIfNotFinite()
+    {
+        const StereoSample sum = stateSum();
+        const __m128d finite = _mm_cmpeq_pd((sum - sum).v, _mm_setzero_pd());
+        const StereoSample zero;
+        x1 = select(finite, x1, zero);
+        x2 = select(finite, x2, zero);
+        y1 = select(finite, y1, zero);
+        y2 = select(finite, y2, zero);
+    }
 
     StereoSample tick(StereoSample x)
     {

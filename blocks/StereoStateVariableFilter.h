@@ -28,8 +28,25 @@ struct StereoStateVariableFilter
         right.high = static_cast<float>(high.right());
     }
 
-    // stateSum of StateReset.h, lane by lane.
+    // The states of a copy that ran a block.
+    void keepStates(const StereoStateVariableFilter& ran)
+    {
+        low = ran.low;
+        band = ran.band;
+        high = ran.high;
+    }
+
+    // stateSum and clearIfNotFinite of StateReset.h, lane by lane.
     StereoSample stateSum() const { return low + band + high; }
+    void clearIfNotFinite()
+    {
+        const StereoSample sum = stateSum();
+        const __m128d finite = _mm_cmpeq_pd((sum - sum).v, _mm_setzero_pd());
+        const StereoSample tiny(static_cast<double>(kTiny));
+        low = select(finite, low, tiny);
+        band = select(finite, band, tiny);
+        high = select(finite, high, tiny);
+    }
 
     StereoSample selected() const
     {

@@ -39,11 +39,11 @@ void ChorusChain::setSampleRate(float sampleRate)
         voices[k].setSize(baseDelay[k], sampleRate);
     }
     const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / sampleRate));
+    inputHighPass.f = StereoSample(static_cast<double>(highPassF));
+    inputHighPass.output = StateVariableFilter::kHigh;
+    inputShelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)
     {
-        inputHighPass[c].f = highPassF;
-        inputHighPass[c].setMode(StateVariableFilter::kHigh);
-        inputShelf[c].saturation = static_cast<double>(0.01f);
         // Voices 2 and 3 keep their undesigned (silent) feedback filters: the four-voice
         // mode has always sounded that way.
         voices[c].designFeedbackFilter(sampleRate);
@@ -116,8 +116,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     GlideRange firstRange, secondRange;
     StereoSample stateSum;
     {
-        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
-        StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
+        StereoStateVariableFilter highPass = inputHighPass;
+        StereoBiquad inShelf = inputShelf;
         for (int j = 0; j < frames; ++j)
         {
             // The high-pass output is selected once, at set-up; reading it here keeps the choice
@@ -137,8 +137,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
             else
                 firstAccess[j] = first.glide(firstRange);
         }
-        highPass.store(inputHighPass[0], inputHighPass[1]);
-        inShelf.store(inputShelf[0], inputShelf[1]);
+        inputHighPass.keepStates(highPass);
+        inputShelf.keepStates(inShelf);
         stateSum = highPass.stateSum() + inShelf.stateSum();
     }
     // Four voices fill the recursions' pass with their two delay smoothers alone; the accesses
@@ -207,7 +207,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
     const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
     const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
-    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoBiquad outShelf = outputShelf;
     StereoSample* result = feed; // each frame's feed has been used
     for (int j = 0; j < frames; ++j)
     {
@@ -241,7 +241,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
     for (int j = 0; j < frames; ++j)
         result[j] =
             outClipper.clip(outShelf.tick(result[j]) * StereoSample(1.95), kOutputKneePositive, kOutputKneeNegative);
-    outShelf.store(outputShelf[0], outputShelf[1]);
+    outputShelf.keepStates(outShelf);
     stateSum = stateSum + outShelf.stateSum();
     passStateSum = stateSum.left() + stateSum.right();
 

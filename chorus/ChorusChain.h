@@ -10,6 +10,8 @@
 #include "Denormal.h"
 #include "InstructionSet.h"
 #include "SoftClipper.h"
+#include "StereoBiquad.h"
+#include "StereoStateVariableFilter.h"
 #include "StateVariableFilter.h"
 
 class ChorusChain
@@ -72,9 +74,11 @@ private:
     float wetLevel = 0.4f;
     float baseDelay[kNumVoices] = {};
 
-    StateVariableFilter inputHighPass[2];
-    Biquad inputShelf[2];
-    Biquad outputShelf[2];
+    // Both channels side by side, kept in the passes' two-lane form between blocks: loading and
+    // storing them around every block was a fixed cost that short blocks felt.
+    StereoStateVariableFilter inputHighPass{StateVariableFilter(), StateVariableFilter()};
+    StereoBiquad inputShelf{Biquad(), Biquad()};
+    StereoBiquad outputShelf{Biquad(), Biquad()};
     SoftClipper voiceClipper[kNumVoices];
     SoftClipper outputClipper[2];
     ChorusVoice voices[kNumVoices];

@@ -115,11 +115,12 @@ void ChorusChain::updateMode(float sampleRate, int mode)
     voiceCount = settings.voices;
     const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
     const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
-    for (int c = 0; c < 2; ++c)
-    {
-        designShelf(inputShelf[c], rate, settings.inputShelfHz, settings.inputShelfDb);
-        designShelf(outputShelf[c], rate, settings.outputShelfHz, outputGainDb);
-    }
+    // Both channels' shelves have one design.
+    Biquad design;
+    designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);
+    inputShelf.setCoefficients(design);
+    designShelf(design, rate, settings.outputShelfHz, outputGainDb);
+    outputShelf.setCoefficients(design);
     for (ChorusVoice& voice : voices)
         voice.state.feedbackGain = kFeedbackGain;
 }

@@ -51,9 +51,9 @@ bool ChorusChain::statesAreFinite() const
 // Frozen voices were tested in the last block they ran.
 void ChorusChain::recoverStates(int frames)
 {
-    clearIfNotFinite(inputHighPass);
-    clearIfNotFinite(inputShelf);
-    clearIfNotFinite(outputShelf);
+    inputHighPass.clearIfNotFinite();
+    inputShelf.clearIfNotFinite();
+    outputShelf.clearIfNotFinite();
     const bool feedWasFinite = std::isfinite(writtenSum(voices[0].state, frames));
     for (int k = 0; k < voiceCount; ++k)
     {
