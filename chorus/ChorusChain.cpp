@@ -81,14 +81,15 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
 // stage-by-stage order, lane by lane.
 //
-// The block goes through four passes, each on local copies of its states: the long recursions
-// that need no voice output (input conditioning, the delay glides and the read positions they
-// give); the line transfers with their feedback; the voice clippers and mixing; the output
-// conditioning. Each pass holds few recursions and little work per frame, so the processor
-// overlaps many of its frames. What bounds the overlap is the operations that wait in its
-// schedulers, on a recursion or on a long chain of their frame's work: one pass for everything
-// ran at the latency of a frame's path, and mixing in the output shelf's pass slowed that pass
-// to about twice its recursion.
+// The block goes through passes, each on local copies of its states: the half-scaled input;
+// the long recursions that need no voice output (input conditioning and the delay smoothers);
+// the read positions the delays give; the line transfers with their feedback; the voice
+// clippers and mixing; the output conditioning. Each pass holds few recursions and little work
+// per frame, so the processor overlaps many of its frames. What bounds the overlap is the
+// operations that wait in its schedulers, on a recursion or on a long chain of their frame's
+// work: one pass for everything ran at the latency of a frame's path, and mixing in the output
+// shelf's pass slowed that pass to about twice its recursion. One voice pair's read positions
+// fit beside the latency of the recursions' pass and are found there; two pairs' held it back.
 template <int kVoices>
 KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
                                                bool replacing, bool on)

@@ -42,8 +42,8 @@ void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
 // |target - smoothed| <= 0.001 for the parameters i and i + 1 (NaN fails).
 __m128d settledPair(const float* targets, const float* smoothed, int i)
 {
-    const __m128 t = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(targets + i)));
-    const __m128 s = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(smoothed + i)));
+    const __m128 t = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(targets + i));
+    const __m128 s = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(smoothed + i));
     const __m128d gap = _mm_sub_pd(_mm_cvtps_pd(t), _mm_cvtps_pd(s));
     return _mm_cmple_pd(abs(StereoSample(gap)).v, _mm_set1_pd(0.001));
 }
