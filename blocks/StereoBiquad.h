@@ -51,9 +51,16 @@ struct StereoBiquad
         right.y2 = y2.right();
     }
 
+    // Biquad::tick with the limit taken at half scale: the sum from halved coefficients is
+    // exactly half of Biquad's (halving is exact and rounding scales with it), and so
+    // |y/2 + 5| - |y/2 - 5| is exactly clampSymmetric(y, 10), one multiplication shorter on the
+    // recursion. The halved coefficients are loop invariants of a block.
     StereoSample tick(StereoSample x)
     {
-        const StereoSample limited = clampSymmetric(sum(x), StereoSample(10.0));
+        const StereoSample half(0.5);
+        const StereoSample halfSum =
+            half * c0 * x + half * c1 * x1 + half * c2 * x2 - half * c3 * y1 - half * c4 * y2;
+        const StereoSample limited = abs(halfSum + StereoSample(5.0)) - abs(halfSum - StereoSample(5.0));
         shift(x, limited);
         return limited;
     }

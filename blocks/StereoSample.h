@@ -23,12 +23,13 @@ struct StereoSample
     {
         return StereoSample(_mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(left), _mm_load_ss(right))));
     }
-    // Rounded to single precision.
-    void store(float* left, float* right) const
+    // Rounded to single precision; returns the rounded pair (upper lanes 0).
+    __m128 store(float* left, float* right) const
     {
         const __m128 rounded = _mm_cvtpd_ps(v);
         _mm_store_ss(left, rounded);
         _mm_store_ss(right, _mm_shuffle_ps(rounded, rounded, 1));
+        return rounded;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ChorusChain.h"
 
+#include "StateReset.h"
 #include "StereoSoftClipper.h"
 
 #include <cmath>
@@ -16,8 +17,9 @@ constexpr float kOutputKneePositive = 0.85f;
 constexpr float kOutputKneeNegative = 0.71f;
 } // namespace
 
-ChorusChain::ChorusChain()
-    : voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)), ChorusVoice(lineCapacity(2)),
+ChorusChain::ChorusChain(InstructionSet instructionSet)
+    : instructionSet(instructionSet),
+      voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)), ChorusVoice(lineCapacity(2)),
              ChorusVoice(lineCapacity(3))}
 {
 }
@@ -38,11 +40,11 @@ void ChorusChain::setSampleRate(float sampleRate)
         voices[k].setSize(baseDelay[k], sampleRate);
     }
     const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / sampleRate));
+    inputHighPass.f = StereoSample(static_cast<double>(highPassF));
+    inputHighPass.output = StateVariableFilter::kHigh;
+    inputShelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)
     {
-        inputHighPass[c].f = highPassF;
-        inputHighPass[c].setMode(StateVariableFilter::kHigh);
-        inputShelf[c].saturation = static_cast<double>(0.01f);
         // Voices 2 and 3 keep their undesigned (silent) feedback filters: the four-voice
         // mode has always sounded that way.
         voices[c].designFeedbackFilter(sampleRate);
@@ -64,19 +66,11 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
     for (int k = 0; k < voiceCount; ++k)
         voices[k].state.delayTarget = lfos[k].step(baseDelay[k], voices[k].size());
 
-    switch (voiceCount)
-    {
-    case 1:
-        runFrames<1>(inputs, outputs, frames, replacing, on);
-        break;
-    case 2:
-        runFrames<2>(inputs, outputs, frames, replacing, on);
-        break;
-    default:
-        runFrames<4>(inputs, outputs, frames, replacing, on);
-        break;
-    }
-    if (!statesAreFinite(frames))
+    if (instructionSet == InstructionSet::kAvx)
+        runVoicesAvx(inputs, outputs, frames, replacing, on);
+    else
+        runVoicesBaseline(inputs, outputs, frames, replacing, on);
+    if (!statesAreFinite())
         recoverStates(frames);
     offset.flip();
 }
@@ -88,19 +82,26 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // 0 and 1, and 2 and 3 (mode 1 runs voice 0 in both lanes). The arithmetic is that of the
 // stage-by-stage order, lane by lane.
 //
-// The block goes through three passes, each on local copies of its states: the long recursions
-// that need no voice output (input conditioning, the delay glides and the read positions they
-// give); the line transfers with their feedback; the voice clippers, mixing and output
-// conditioning. Each pass holds few recursions and little work per frame, so the processor
-// overlaps many of its frames; one pass for everything ran at the latency of a frame's path.
+// The block goes through passes, each on local copies of its states: the half-scaled input;
+// the long recursions that need no voice output (input conditioning and the delay smoothers);
+// the read positions the delays give; the line transfers with their feedback; the voice
+// clippers and mixing; the output conditioning. Each pass holds few recursions and little work
+// per frame, so the processor overlaps many of its frames. What bounds the overlap is the
+// operations that wait in its schedulers, on a recursion or on a long chain of their frame's
+// work: one pass for everything ran at the latency of a frame's path, and mixing in the output
+// shelf's pass slowed that pass to about twice its recursion. One voice pair's read positions
+// fit beside the latency of the recursions' pass and are found there; two pairs' held it back.
 template <int kVoices>
-void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
+KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
+                                               bool replacing, bool on)
 {
     const StereoSample d(static_cast<double>(offset.value));
     const StereoSample zero;
 
     StereoSample* half = blockBuffers.half;
     StereoSample* feed = blockBuffers.feed;
+    StereoSample* firstDelays = blockBuffers.firstDelays;
+    StereoSample* secondDelays = blockBuffers.secondDelays;
     VoicePairAccess* firstAccess = blockBuffers.firstAccess;
     VoicePairAccess* secondAccess = blockBuffers.secondAccess;
     // Mode 1 runs voice 0 alone, in both lanes; lane 1 is not stored back.
@@ -109,53 +110,97 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     VoicePair first(voices[0].state, kVoices == 1 ? voices[0].state : voices[1].state);
     VoicePair second(voices[2].state, voices[3].state);
 
+    // The half-scaled input, the dry path; a pass of its own keeps its work out of the
+    // recursions' pass.
     loadFrames(inputs[0], inputs[1], half, frames);
-    const __m128d allInside = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    __m128d firstInside = allInside;
-    __m128d secondInside = allInside;
+    for (int j = 0; j < frames; ++j)
+        half[j] = roundToFloat((half[j] + d) * StereoSample(0.5));
+    GlideRange firstRange, secondRange;
+    StereoSample passSum;
     {
-        StereoStateVariableFilter highPass(inputHighPass[0], inputHighPass[1]);
-        StereoBiquad inShelf(inputShelf[0], inputShelf[1]);
+        StereoStateVariableFilter highPass = inputHighPass;
+        StereoBiquad inShelf = inputShelf;
         for (int j = 0; j < frames; ++j)
         {
-            const StereoSample halved = roundToFloat((half[j] + d) * StereoSample(0.5));
-            half[j] = halved;
             // The high-pass output is selected once, at set-up; reading it here keeps the choice
             // out of the loop.
-            highPass.tick(halved + d);
+            highPass.tick(half[j] + d);
             const StereoSample conditioned =
                 roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
             // Left plus right in lane 0, right plus left in lane 1: mode 1 adds them in the
             // second order, the others in the first.
             const StereoSample mono = conditioned + swapLanes(conditioned) + d;
             feed[j] = kVoices == 1 ? rightInBoth(mono) : leftInBoth(mono);
-            firstAccess[j] = first.glide(firstInside);
             if (kVoices == 4)
-                secondAccess[j] = second.glide(secondInside);
+            {
+                firstDelays[j] = first.smooth();
+                secondDelays[j] = second.smooth();
+            }
+            else
+                firstAccess[j] = first.glide(firstRange);
         }
-        highPass.store(inputHighPass[0], inputHighPass[1]);
-        inShelf.store(inputShelf[0], inputShelf[1]);
+        highPass.store(inputHighPass);
+        inShelf.store(inputShelf);
+        passSum = stateSum(highPass) + stateSum(inShelf);
     }
-    if (_mm_movemask_pd(firstInside) != 3)
+    // Four voices fill the recursions' pass with their two delay smoothers alone; the accesses
+    // that follow from the delays come in a pass without recursion.
+    if (kVoices == 4)
+        for (int j = 0; j < frames; ++j)
+        {
+            firstAccess[j] = first.accessFor(firstDelays[j], firstRange);
+            secondAccess[j] = second.accessFor(secondDelays[j], secondRange);
+        }
+    // Tested before any folding, which may put a position anywhere in the line.
+    const bool readsFirst =
+        kVoices == 4 && first.readsPrecedeWrites(firstRange, frames) && second.readsPrecedeWrites(secondRange, frames);
+    if (!first.allInside(firstRange))
         first.foldOutside(firstAccess, frames);
-    if (kVoices == 4 && _mm_movemask_pd(secondInside) != 3)
+    if (kVoices == 4 && !second.allInside(secondRange))
         second.foldOutside(secondAccess, frames);
 
-    // The line transfers: the feedback recursion alone, so its frames overlap.
+    // The line transfers. With four voices all reads usually come first, as a pass without
+    // recursion, and then the two feedback recursions alone, so that the frames of both
+    // overlap; one pair's recursion bounds its loop either way. With a delay shorter than the
+    // block, each frame must read what the frames before it wrote.
     StereoSample* firstTaps = blockBuffers.firstTaps;
     StereoSample* secondTaps = blockBuffers.secondTaps;
-    for (int j = 0; j < frames; ++j)
+    if (readsFirst)
     {
-        firstTaps[j] = first.transfer(firstAccess[j], feed[j]);
-        if (kVoices == 4)
-            secondTaps[j] = second.transfer(secondAccess[j], feed[j]);
+        for (int j = 0; j < frames; ++j)
+        {
+            firstTaps[j] = first.read(firstAccess[j]);
+            secondTaps[j] = second.read(secondAccess[j]);
+        }
+        for (int j = 0; j < frames; ++j)
+        {
+            first.write(firstAccess[j], firstTaps[j], feed[j]);
+            second.write(secondAccess[j], secondTaps[j], feed[j]);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < frames; ++j)
+        {
+            firstTaps[j] = first.read(firstAccess[j]);
+            first.write(firstAccess[j], firstTaps[j], feed[j]);
+            if (kVoices == 4)
+            {
+                secondTaps[j] = second.read(secondAccess[j]);
+                second.write(secondAccess[j], secondTaps[j], feed[j]);
+            }
+        }
     }
     first.store(voices[0].state, firstRight);
+    passSum = passSum + first.stateSum() + StereoSample(_mm_cvtps_pd(first.writtenSum));
     if (kVoices == 4)
+    {
         second.store(voices[2].state, voices[3].state);
+        passSum = passSum + second.stateSum();
+    }
 
-    // Voice clippers, mixing and output conditioning. The voices' taps, scaled by the wet level,
-    // seldom reach the clippers' knees; the output shelf is the pass's only recursion.
+    // Voice clippers and mixing. The voices' taps, scaled by the wet level, seldom reach the
+    // clippers' knees; no recursion, so the frames overlap freely.
     const StereoSample wet(static_cast<double>(wetLevel));
     const StereoSample dry(static_cast<double>(static_cast<float>(1.0 - wetLevel)));
     // Voice k's share of the left and the right output.
@@ -164,7 +209,7 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
     const StereoSoftClipper firstClippers(voiceClipper[0], voiceClipper[kVoices == 1 ? 0 : 1]);
     const StereoSoftClipper secondClippers(voiceClipper[2], voiceClipper[3]);
     const StereoSoftClipper outClipper(outputClipper[0], outputClipper[1]);
-    StereoBiquad outShelf(outputShelf[0], outputShelf[1]);
+    StereoBiquad outShelf = outputShelf;
     StereoSample* result = feed; // each frame's feed has been used
     for (int j = 0; j < frames; ++j)
     {
@@ -192,10 +237,15 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
             }
             mix = roundToFloat(dry * half[j] + sides);
         }
-        result[j] = outClipper.clip(outShelf.tick(mix + d) * StereoSample(1.95), kOutputKneePositive,
-                                    kOutputKneeNegative);
+        result[j] = mix + d;
     }
-    outShelf.store(outputShelf[0], outputShelf[1]);
+    // Output conditioning: the output shelf's recursion, with only the clipper behind it.
+    for (int j = 0; j < frames; ++j)
+        result[j] =
+            outClipper.clip(outShelf.tick(result[j]) * StereoSample(1.95), kOutputKneePositive, kOutputKneeNegative);
+    outShelf.store(outputShelf);
+    passSum = passSum + stateSum(outShelf);
+    passStateSum = passSum.left() + passSum.right();
 
     if (!on)
     {
@@ -204,4 +254,33 @@ void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, i
             result[j] = half[j] * StereoSample(2.0);
     }
     storeFrames(result, outputs[0], outputs[1], frames, !replacing);
+}
+
+KARVO_INLINE_BODY void ChorusChain::runVoices(const float* const* inputs, float* const* outputs, int frames,
+                                               bool replacing, bool on)
+{
+    switch (voiceCount)
+    {
+    case 1:
+        runFrames<1>(inputs, outputs, frames, replacing, on);
+        break;
+    case 2:
+        runFrames<2>(inputs, outputs, frames, replacing, on);
+        break;
+    default:
+        runFrames<4>(inputs, outputs, frames, replacing, on);
+        break;
+    }
+}
+
+KARVO_AVX_VERSION void ChorusChain::runVoicesAvx(const float* const* inputs, float* const* outputs, int frames,
+                                                 bool replacing, bool on)
+{
+    runVoices(inputs, outputs, frames, replacing, on);
+}
+
+KARVO_BASELINE_VERSION void ChorusChain::runVoicesBaseline(const float* const* inputs, float* const* outputs,
+                                                           int frames, bool replacing, bool on)
+{
+    runVoices(inputs, outputs, frames, replacing, on);
 }

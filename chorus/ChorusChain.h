@@ -8,7 +8,10 @@
 #include "ChorusParameters.h"
 #include "ChorusVoice.h"
 #include "Denormal.h"
+#include "InstructionSet.h"
 #include "SoftClipper.h"
+#include "StereoBiquad.h"
+#include "StereoStateVariableFilter.h"
 #include "StateVariableFilter.h"
 
 class ChorusChain
@@ -25,7 +28,7 @@ public:
         bool speedOrDepthMoved = false;
     };
 
-    ChorusChain();
+    explicit ChorusChain(InstructionSet instructionSet = detectInstructionSet());
 
     // --- mapping (ChorusMapping.cpp) ---
     // One glide step of every smoothed value toward its target.
@@ -52,27 +55,38 @@ public:
 private:
     static float baseDelayFor(float sampleRate, int voice);
     static int lineCapacity(int voice);
+    // The frames of one block for the current voice count; one body compiled for each
+    // instruction set.
+    void runVoices(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runVoicesAvx(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runVoicesBaseline(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     template <int kVoices>
     void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
     // lines; tested once per block over what the block changed, repaired only when found
     // (ChorusRecovery.cpp).
-    bool statesAreFinite(int frames) const;
+    bool statesAreFinite() const;
     void recoverStates(int frames);
 
+    const InstructionSet instructionSet;
     float smoothed[kNumChorusParameters] = {};
     int voiceCount = 1;
     float wetLevel = 0.4f;
     float baseDelay[kNumVoices] = {};
 
-    StateVariableFilter inputHighPass[2];
-    Biquad inputShelf[2];
-    Biquad outputShelf[2];
+    // Both channels side by side, kept in the passes' two-lane form between blocks: loading and
+    // storing them around every block was a fixed cost that short blocks felt.
+    StereoStateVariableFilter inputHighPass{StateVariableFilter(), StateVariableFilter()};
+    StereoBiquad inputShelf{Biquad(), Biquad()};
+    StereoBiquad outputShelf{Biquad(), Biquad()};
     SoftClipper voiceClipper[kNumVoices];
     SoftClipper outputClipper[2];
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
     DenormalOffset offset;
+    // The block's pass states and voice 0's written samples, summed as the passes put them
+    // back; statesAreFinite adds the LFOs.
+    double passStateSum = 0.0;
 
     // Work buffers of one block, rewritten before they are read; members, so a block does not
     // clear them first.
@@ -80,6 +94,8 @@ private:
     {
         StereoSample half[kBlockSize];  // half-scaled input, both channels
         StereoSample feed[kBlockSize];  // the voices' mono input in both lanes; then mix, result
+        StereoSample firstDelays[kBlockSize]; // four voices: the smoothed delays, before the accesses
+        StereoSample secondDelays[kBlockSize];
         VoicePairAccess firstAccess[kBlockSize];
         VoicePairAccess secondAccess[kBlockSize];
         StereoSample firstTaps[kBlockSize];

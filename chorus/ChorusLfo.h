@@ -41,8 +41,10 @@ struct ChorusLfo
                 rising = true;
         }
         const double shaped = static_cast<double>(scale) * phase + offset + kTiny;
-        const float smoothed = smoother.tickSimple(shaped);
-        double target = static_cast<double>(smoothed) * baseDelay;
+        // The smoother always selects low (its default, set again by reset); reading low keeps
+        // the choice out of the step.
+        smoother.tickSimple(shaped);
+        double target = static_cast<double>(smoother.low) * baseDelay;
         if (target > size - 1)
             target = size - 1;
         if (target < 1.0)

@@ -38,11 +38,28 @@ void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
     shelf.bandwidth = kShelfQ;
     shelf.design();
 }
+
+// |target - smoothed| <= 0.001 for the parameters i and i + 1 (NaN fails).
+__m128d settledPair(const float* targets, const float* smoothed, int i)
+{
+    const __m128 t = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(targets + i));
+    const __m128 s = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(smoothed + i));
+    const __m128d gap = _mm_sub_pd(_mm_cvtps_pd(t), _mm_cvtps_pd(s));
+    return _mm_cmple_pd(abs(StereoSample(gap)).v, _mm_set1_pd(0.001));
+}
 } // namespace
 
 ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
 {
     Glide glide;
+    // Settled values are the rule: one test of every gap spares the loop, which would change
+    // nothing then.
+    static_assert(kNumChorusParameters == 5, "three overlapping pairs");
+    const __m128d settled =
+        _mm_and_pd(_mm_and_pd(settledPair(targets, smoothed, 0), settledPair(targets, smoothed, 2)),
+                   settledPair(targets, smoothed, 3));
+    if (_mm_movemask_pd(settled) == 3)
+        return glide;
     for (int i = 0; i < kNumChorusParameters; ++i)
     {
         const double gap = static_cast<double>(targets[i]) - smoothed[i];
@@ -98,11 +115,12 @@ void ChorusChain::updateMode(float sampleRate, int mode)
     voiceCount = settings.voices;
     const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
     const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
-    for (int c = 0; c < 2; ++c)
-    {
-        designShelf(inputShelf[c], rate, settings.inputShelfHz, settings.inputShelfDb);
-        designShelf(outputShelf[c], rate, settings.outputShelfHz, outputGainDb);
-    }
+    // Both channels' shelves have one design.
+    Biquad design;
+    designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);
+    inputShelf.setCoefficients(design, design);
+    designShelf(design, rate, settings.outputShelfHz, outputGainDb);
+    outputShelf.setCoefficients(design, design);
     for (ChorusVoice& voice : voices)
         voice.state.feedbackGain = kFeedbackGain;
 }

@@ -37,28 +37,23 @@ double lfoSum(const ChorusLfo& lfo)
 {
     return lfo.phase + stateSum(lfo.smoother);
 }
-
-template <typename Block> double sumOf(const Block (&blocks)[2])
-{
-    return stateSum(blocks[0]) + stateSum(blocks[1]);
-}
 } // namespace
 
-bool ChorusChain::statesAreFinite(int frames) const
+// The passes summed their states as they put them back; every voice below the voice count ran.
+bool ChorusChain::statesAreFinite() const
 {
-    double sum =
-        sumOf(inputHighPass) + sumOf(inputShelf) + sumOf(outputShelf) + writtenSum(voices[0].state, frames);
+    double sum = passStateSum;
     for (int k = 0; k < voiceCount; ++k)
-        sum += voiceSum(voices[k].state) + lfoSum(lfos[k]);
+        sum += lfoSum(lfos[k]);
     return std::isfinite(sum);
 }
 
 // Frozen voices were tested in the last block they ran.
 void ChorusChain::recoverStates(int frames)
 {
-    clearIfNotFinite(inputHighPass);
-    clearIfNotFinite(inputShelf);
-    clearIfNotFinite(outputShelf);
+    clearLanesIfNotFinite(inputHighPass);
+    clearLanesIfNotFinite(inputShelf);
+    clearLanesIfNotFinite(outputShelf);
     const bool feedWasFinite = std::isfinite(writtenSum(voices[0].state, frames));
     for (int k = 0; k < voiceCount; ++k)
     {

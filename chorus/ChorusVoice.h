@@ -4,6 +4,7 @@
 
 #include "Biquad.h"
 #include "Clamp.h"
+#include "StateReset.h"
 #include "StateVariableFilter.h"
 #include "StereoBiquad.h"
 #include "StereoStateVariableFilter.h"
@@ -41,10 +42,27 @@ struct VoicePairAccess
     StereoSample position; // the read positions r
 };
 
+// The lowest and highest read positions r and the shortest and longest smoothed delays L of a
+// voice pair's glides over a block. A NaN stays in them: once in a delay smoother, it is in
+// every later L and r of the block, and min and max return their second operand for NaN.
+struct GlideRange
+{
+    StereoSample lowestPosition{HUGE_VAL}, highestPosition{-HUGE_VAL};
+    StereoSample shortestDelay{HUGE_VAL}, longestDelay{-HUGE_VAL};
+
+    void include(StereoSample r, StereoSample delay)
+    {
+        lowestPosition = StereoSample(_mm_min_pd(lowestPosition.v, r.v));
+        highestPosition = StereoSample(_mm_max_pd(highestPosition.v, r.v));
+        shortestDelay = StereoSample(_mm_min_pd(shortestDelay.v, delay.v));
+        longestDelay = StereoSample(_mm_max_pd(longestDelay.v, delay.v));
+    }
+};
+
 // Two voices stepped side by side, the first in lane 0 and the second in lane 1, loaded from
 // and stored back to their records around a block. One sample step of a voice is glide (delay
-// smoother, read position, i0/frac/i1, write index) then transfer (interpolated read, feedback
-// through the filter, write); the lanes compute each voice's arithmetic unchanged, and only the
+// smoother, read position, i0/frac/i1, write index), read (the interpolated tap) and write
+// (feedback through the filter, the line write); the lanes compute each voice's arithmetic unchanged, and only the
 // line reads and writes go lane by lane. Both lanes may hold the same voice: they then store the
 // same value at the same position.
 struct VoicePair
@@ -58,6 +76,7 @@ struct VoicePair
     StereoSample tap, readPosition;
     StereoStateVariableFilter delaySmoother;
     StereoBiquad feedbackFilter;
+    __m128 writtenSum = _mm_setzero_ps(); // of the samples written, in single precision
 
     VoicePair(const VoiceState& first, const VoiceState& second)
         : line{first.line, second.line}, highestIndex(_mm_setr_epi32(first.highestIndex, second.highestIndex, 0, 0)),
@@ -83,18 +102,27 @@ struct VoicePair
         feedbackFilter.store(first.feedbackFilter, second.feedbackFilter);
     }
 
-    // The smoothed delay L, read position r = write index - L (wrapped once into the line),
-    // i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the end; then the write index moves
-    // on. `inside` keeps the lanes whose r so far all fell within the line: the rare others are
-    // folded by foldOutside once the block's glides are done, so no call sits in the loop.
-    [[gnu::always_inline]] VoicePairAccess glide(__m128d& inside)
+    // One glide: the delay smoother's step, then the frame's access.
+    [[gnu::always_inline]] VoicePairAccess glide(GlideRange& range) { return accessFor(smooth(), range); }
+
+    // The smoothed delay L of the next frame.
+    [[gnu::always_inline]] StereoSample smooth()
+    {
+        delaySmoother.tickSimple(delayTarget);
+        return delaySmoother.low;
+    }
+
+    // For the frame with the smoothed delay L: read position r = write index - L (wrapped once
+    // into the line), i0 = trunc(r), frac = r - i0, i1 = i0 + 1 or 0 past the end; then the
+    // write index moves on. `range` gathers the block's r and L: the rare r outside the line
+    // are folded by foldOutside once the block's glides are done, so no call sits in the loop.
+    [[gnu::always_inline]] VoicePairAccess accessFor(StereoSample delay, GlideRange& range)
     {
         const StereoSample zero;
-        delaySmoother.tickSimple(delayTarget);
-        StereoSample r = roundToFloat(StereoSample(_mm_cvtepi32_pd(writeIndex)) - delaySmoother.low);
-        r = select(lessThan(r, zero), roundToFloat(r + positions), r);
-        // Written so that NaN fails the test as well.
-        inside = _mm_and_pd(inside, _mm_and_pd(greaterEqual(r, zero), lessThan(r, positions)));
+        StereoSample r = roundToFloat(StereoSample(_mm_cvtepi32_pd(writeIndex)) - delay);
+        // Adding 0 to an r at or above 0 leaves it as it is (it is never -0).
+        r = roundToFloat(r + StereoSample(_mm_and_pd(lessThan(r, zero), positions.v)));
+        range.include(r, delay);
         readPosition = r;
         VoicePairAccess access;
         accessAt(r, highestIndex, access);
@@ -104,6 +132,24 @@ struct VoicePair
         return access;
     }
 
+    // Whether every r of the glides fell within the line (NaN does not).
+    bool allInside(const GlideRange& range) const
+    {
+        return _mm_movemask_pd(_mm_and_pd(greaterEqual(range.lowestPosition, StereoSample()),
+                                          lessThan(range.highestPosition, positions))) == 3;
+    }
+
+    // Whether a block's frames may all be read before any is written, with every r inside the
+    // line: true when every L was longer than the block by a margin, so no frame reads where
+    // an earlier frame of the block wrote, and no longer than the line less one, so none reads
+    // just behind the write index by way of the wrap.
+    bool readsPrecedeWrites(const GlideRange& range, int frames) const
+    {
+        const __m128d longEnough = greaterEqual(range.shortestDelay, StereoSample(static_cast<double>(frames) + 2.0));
+        const __m128d shortEnough = lessEqual(range.longestDelay, positions - StereoSample(1.0));
+        return allInside(range) && _mm_movemask_pd(_mm_and_pd(longEnough, shortEnough)) == 3;
+    }
+
     // VoiceState::foldReadPosition for the frames whose read position fell outside the line,
     // among `frames` accesses of this block's glides. The rare case, out of line.
     void foldOutside(VoicePairAccess* accesses, int frames)
@@ -111,17 +157,31 @@ struct VoicePair
         readPosition = foldOutside(accesses, frames, positions, highestIndex);
     }
 
-    // The read happens before the write; x is the voices' input, the taps are returned.
-    [[gnu::always_inline]] StereoSample transfer(const VoicePairAccess& at, StereoSample x)
+    // The interpolated read of one frame: the taps.
+    [[gnu::always_inline]] StereoSample read(const VoicePairAccess& at)
     {
         const int* index = at.index;
-        const int* write = at.write;
         const StereoSample before = StereoSample::load(line[0] + index[0], line[1] + index[1]);
         const StereoSample after = StereoSample::load(line[0] + index[2], line[1] + index[3]);
         tap = roundToFloat((StereoSample(1.0) - at.frac) * before + at.frac * after);
-        const StereoSample feedback = clampSymmetric(tap * feedbackGain, StereoSample(0.99));
-        (feedbackFilter.tick(feedback) + x).store(line[0] + write[0], line[1] + write[1]);
         return tap;
+    }
+
+    // The write of one frame, after its read: x, the voices' input, plus the filtered feedback
+    // of the frame's taps.
+    [[gnu::always_inline]] void write(const VoicePairAccess& at, StereoSample taps, StereoSample x)
+    {
+        const int* write = at.write;
+        const StereoSample feedback = clampSymmetric(taps * feedbackGain, StereoSample(0.99));
+        const __m128 written = (feedbackFilter.tick(feedback) + x).store(line[0] + write[0], line[1] + write[1]);
+        writtenSum = _mm_add_ps(writtenSum, written);
+    }
+
+    // The states of the voices' records that the block's recursions change, summed lane by
+    // lane as ChorusRecovery.cpp sums them (the line samples aside).
+    StereoSample stateSum() const
+    {
+        return tap + delayTarget + ::stateSum(delaySmoother) + ::stateSum(feedbackFilter);
     }
 
 private:
