@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bench_support
 {
@@ -113,6 +117,57 @@ double measure(benchmark::State& state, Processor& processor, int hostBlock)
     return result;
 }
 
+namespace
+{
+double measurePeer(Peer peer, int hostBlock)
+{
+    std::string reason;
+    std::unique_ptr<Processor> processor = openPeer(peer, hostBlock, reason);
+    if (!processor)
+        return 0.0;
+    const host::StereoBuffer& in = sharedSignal();
+    host::StereoBuffer out(in.frames());
+    std::vector<double> passes;
+    for (int i = 0; i < kPasses; ++i)
+        passes.push_back(nsPerFrame(runPass(*processor, in, out, hostBlock)));
+    return median(passes);
+}
+
+// A peer is measured in a child process: the ZynAddSubFX chorus has been seen to crash now and
+// then inside its own processing, and a peer's fault should cost its ratio, not the run.
+// 0 when the peer is missing or crashed every time.
+double measurePeerApart(Peer peer, int hostBlock)
+{
+    sharedSignal(); // made once, before the children
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return 0.0;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(pipeEnds[0]);
+            const double result = measurePeer(peer, hostBlock);
+            const bool written = write(pipeEnds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+            _exit(written ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        double result = 0.0;
+        const bool received =
+            child > 0 && read(pipeEnds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        close(pipeEnds[0]);
+        int status = 0;
+        if (child > 0)
+            waitpid(child, &status, 0);
+        if (received && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return result;
+        std::fprintf(stderr, "peer %s failed at host block %d (attempt %d)\n", peerName(peer), hostBlock, attempt + 1);
+    }
+    return 0.0;
+}
+} // namespace
+
 double peerNsPerFrame(Peer peer, int hostBlock)
 {
     static std::map<std::pair<Peer, int>, double> measured;
@@ -120,20 +175,20 @@ double peerNsPerFrame(Peer peer, int hostBlock)
     const auto found = measured.find(key);
     if (found != measured.end())
         return found->second;
-    std::string reason;
-    std::unique_ptr<Processor> processor = openPeer(peer, hostBlock, reason);
-    double result = 0.0;
-    if (processor)
-    {
-        const host::StereoBuffer& in = sharedSignal();
-        host::StereoBuffer out(in.frames());
-        std::vector<double> passes;
-        for (int i = 0; i < kPasses; ++i)
-            passes.push_back(nsPerFrame(runPass(*processor, in, out, hostBlock)));
-        result = median(passes);
-    }
+    const double result = measurePeerApart(peer, hostBlock);
     measured[key] = result;
     return result;
+}
+
+void measurePeers()
+{
+    static bool measured = false;
+    if (measured)
+        return;
+    measured = true;
+    for (Peer peer : {Peer::kCalfSaturator, Peer::kCalfSaturatorFilters, Peer::kCalfMultiChorus, Peer::kZynChorus})
+        for (int block : {64, 512})
+            peerNsPerFrame(peer, block);
 }
 
 void addRatios(benchmark::State& state, double nsPerFrame, int hostBlock, std::initializer_list<Peer> peers)

@@ -81,6 +81,9 @@ enum class Peer
     kZynChorus,            // default preset
 };
 const char* peerName(Peer peer);
+// Every peer at host blocks 64 and 512, once per run, before any instance of ours has run: the
+// ZynAddSubFX chorus has crashed at block 512 in processes where our instances ran before.
+void measurePeers();
 // Null when the peer is not installed or this build has no LV2 host; why in `reason`.
 std::unique_ptr<Processor> openPeer(Peer peer, int hostBlock, std::string& reason);
 // Median ns per stereo frame, 0 when the peer cannot be run.

@@ -16,6 +16,11 @@ void peer(benchmark::State& state, Peer which)
     }
     // The same median the ratios use; measured here if no row of ours asked for it yet.
     const double ns = bench_support::peerNsPerFrame(which, block);
+    if (ns <= 0.0)
+    {
+        state.SkipWithError("peer failed in every attempt (see the messages above)");
+        return;
+    }
     for (auto _ : state)
         state.SetIterationTime(ns * 1e-9);
     state.counters["ns_per_frame"] = ns;
