@@ -133,63 +133,112 @@ double measurePeer(Peer peer, int hostBlock)
     return median(passes);
 }
 
-// A peer is measured in a child process: the ZynAddSubFX chorus has been seen to crash now and
-// then inside its own processing, and a peer's fault should cost its ratio, not the run.
-// 0 when the peer is missing or crashed every time.
-double measurePeerApart(Peer peer, int hostBlock)
+// One attempt in a child of the calling process: 0 when the peer is missing, and a negative
+// value when the child failed (crashed).
+double measureInChild(Peer peer, int hostBlock)
 {
-    sharedSignal(); // made once, before the children
-    for (int attempt = 0; attempt < 3; ++attempt)
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1.0;
+    const pid_t child = fork();
+    if (child == 0)
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return 0.0;
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            close(pipeEnds[0]);
-            const double result = measurePeer(peer, hostBlock);
-            const bool written = write(pipeEnds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
-            _exit(written ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        double result = 0.0;
-        const bool received =
-            child > 0 && read(pipeEnds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
         close(pipeEnds[0]);
-        int status = 0;
-        if (child > 0)
-            waitpid(child, &status, 0);
-        if (received && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return result;
-        std::fprintf(stderr, "peer %s failed at host block %d (attempt %d)\n", peerName(peer), hostBlock, attempt + 1);
+        const double result = measurePeer(peer, hostBlock);
+        const bool written = write(pipeEnds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        _exit(written ? 0 : 1);
     }
-    return 0.0;
+    close(pipeEnds[1]);
+    double result = 0.0;
+    const bool received = child > 0 && read(pipeEnds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : -1.0;
 }
+
+struct Request
+{
+    Peer peer;
+    int hostBlock;
+};
+
+// The peers are measured by a process forked before any instance of ours has run, each
+// measurement in a child of its own: the ZynAddSubFX chorus has crashed inside its own
+// processing at block 512 in processes where our instances ran before, never in a fresh one,
+// and a peer's fault should cost its ratio, not the run. Asked for each ratio, right after our
+// own measurement, so both see the machine's load of the same moment.
+class PeerMeasurer
+{
+public:
+    static PeerMeasurer& instance()
+    {
+        static PeerMeasurer measurer;
+        return measurer;
+    }
+
+    // Median ns per stereo frame; 0 when the peer is missing or failed in every attempt.
+    double measure(Peer peer, int hostBlock)
+    {
+        const Request request{peer, hostBlock};
+        double result = 0.0;
+        if (server <= 0 || write(requests, &request, sizeof request) != static_cast<ssize_t>(sizeof request) ||
+            read(replies, &result, sizeof result) != static_cast<ssize_t>(sizeof result))
+            return 0.0;
+        return result;
+    }
+
+private:
+    PeerMeasurer()
+    {
+        sharedSignal(); // made once, shared with the measuring processes
+        int toServer[2], fromServer[2];
+        if (pipe(toServer) != 0 || pipe(fromServer) != 0)
+            return;
+        server = fork();
+        if (server == 0)
+        {
+            close(toServer[1]);
+            close(fromServer[0]);
+            serve(toServer[0], fromServer[1]);
+        }
+        close(toServer[0]);
+        close(fromServer[1]);
+        requests = toServer[1];
+        replies = fromServer[0];
+    }
+
+    // Until the benchmark closes its end.
+    [[noreturn]] static void serve(int in, int out)
+    {
+        Request request{};
+        while (read(in, &request, sizeof request) == static_cast<ssize_t>(sizeof request))
+        {
+            double result = -1.0;
+            for (int attempt = 1; attempt <= 3 && result < 0.0; ++attempt)
+            {
+                result = measureInChild(request.peer, request.hostBlock);
+                if (result < 0.0)
+                    std::fprintf(stderr, "peer %s failed at host block %d (attempt %d)\n", peerName(request.peer),
+                                 request.hostBlock, attempt);
+            }
+            const double reply = result < 0.0 ? 0.0 : result;
+            if (write(out, &reply, sizeof reply) != static_cast<ssize_t>(sizeof reply))
+                break;
+        }
+        _exit(0);
+    }
+
+    pid_t server = -1;
+    int requests = -1;
+    int replies = -1;
+};
 } // namespace
 
-double peerNsPerFrame(Peer peer, int hostBlock)
-{
-    static std::map<std::pair<Peer, int>, double> measured;
-    const auto key = std::make_pair(peer, hostBlock);
-    const auto found = measured.find(key);
-    if (found != measured.end())
-        return found->second;
-    const double result = measurePeerApart(peer, hostBlock);
-    measured[key] = result;
-    return result;
-}
+void startPeerMeasurer() { PeerMeasurer::instance(); }
 
-void measurePeers()
-{
-    static bool measured = false;
-    if (measured)
-        return;
-    measured = true;
-    for (Peer peer : {Peer::kCalfSaturator, Peer::kCalfSaturatorFilters, Peer::kCalfMultiChorus, Peer::kZynChorus})
-        for (int block : {64, 512})
-            peerNsPerFrame(peer, block);
-}
+double peerNsPerFrame(Peer peer, int hostBlock) { return PeerMeasurer::instance().measure(peer, hostBlock); }
 
 void addRatios(benchmark::State& state, double nsPerFrame, int hostBlock, std::initializer_list<Peer> peers)
 {

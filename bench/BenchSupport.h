@@ -81,12 +81,11 @@ enum class Peer
     kZynChorus,            // default preset
 };
 const char* peerName(Peer peer);
-// Every peer at host blocks 64 and 512, once per run, before any instance of ours has run: the
-// ZynAddSubFX chorus has crashed at block 512 in processes where our instances ran before.
-void measurePeers();
+// Forks the process that measures the peers; called before any instance of ours is made.
+void startPeerMeasurer();
 // Null when the peer is not installed or this build has no LV2 host; why in `reason`.
 std::unique_ptr<Processor> openPeer(Peer peer, int hostBlock, std::string& reason);
-// Median ns per stereo frame, 0 when the peer cannot be run.
+// Median ns per stereo frame, measured now; 0 when the peer cannot be run.
 double peerNsPerFrame(Peer peer, int hostBlock);
 // Adds "ratio_to_<peer>" for each peer that runs.
 void addRatios(benchmark::State& state, double nsPerFrame, int hostBlock, std::initializer_list<Peer> peers);

@@ -14,7 +14,7 @@ void chorus(benchmark::State& state)
 {
     const int program = static_cast<int>(state.range(0));
     const int block = static_cast<int>(state.range(1));
-    bench_support::measurePeers();
+    bench_support::startPeerMeasurer();
     bench_support::VstProcessor plugin(CHORUS_PLUGIN, program, block);
     if (!plugin.isOpen())
     {

@@ -15,7 +15,7 @@ void distortion(benchmark::State& state)
 {
     const int program = static_cast<int>(state.range(0));
     const int block = static_cast<int>(state.range(1));
-    bench_support::measurePeers();
+    bench_support::startPeerMeasurer();
     bench_support::VstProcessor plugin(DISTORTION_PLUGIN, program, block);
     if (!plugin.isOpen())
     {

@@ -14,7 +14,6 @@ void peer(benchmark::State& state, Peer which)
         state.SkipWithError(("peer skipped: " + reason).c_str());
         return;
     }
-    // The same median the ratios use; measured here if no row of ours asked for it yet.
     const double ns = bench_support::peerNsPerFrame(which, block);
     if (ns <= 0.0)
     {
