@@ -40,8 +40,7 @@ void ChorusChain::setSampleRate(float sampleRate)
         voices[k].setSize(baseDelay[k], sampleRate);
     }
     const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / sampleRate));
-    inputHighPass.f = StereoSample(static_cast<double>(highPassF));
-    inputHighPass.output = StateVariableFilter::kHigh;
+    inputHighPass.tune(highPassF);
     inputShelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)
     {
@@ -122,8 +121,8 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
         StereoBiquad inShelf = inputShelf;
         for (int j = 0; j < frames; ++j)
         {
-            // The high-pass output is selected once, at set-up; reading it here keeps the choice
-            // out of the loop.
+            // The high-pass's output is its high state, read as it is rather than selected on
+            // every sample.
             highPass.tick(half[j] + d);
             const StereoSample conditioned =
                 roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));

@@ -10,9 +10,9 @@
 #include "Denormal.h"
 #include "InstructionSet.h"
 #include "SoftClipper.h"
+#include "StateVariableFilter.h"
 #include "StereoBiquad.h"
 #include "StereoStateVariableFilter.h"
-#include "StateVariableFilter.h"
 
 class ChorusChain
 {
@@ -76,9 +76,9 @@ private:
 
     // Both channels side by side, kept in the passes' two-lane form between blocks: loading and
     // storing them around every block was a fixed cost that short blocks felt.
-    StereoStateVariableFilter inputHighPass{StateVariableFilter(), StateVariableFilter()};
-    StereoBiquad inputShelf{Biquad(), Biquad()};
-    StereoBiquad outputShelf{Biquad(), Biquad()};
+    StereoStateVariableFilter inputHighPass;
+    StereoBiquad inputShelf;
+    StereoBiquad outputShelf;
     SoftClipper voiceClipper[kNumVoices];
     SoftClipper outputClipper[2];
     ChorusVoice voices[kNumVoices];

@@ -62,9 +62,9 @@ struct GlideRange
 // Two voices stepped side by side, the first in lane 0 and the second in lane 1, loaded from
 // and stored back to their records around a block. One sample step of a voice is glide (delay
 // smoother, read position, i0/frac/i1, write index), read (the interpolated tap) and write
-// (feedback through the filter, the line write); the lanes compute each voice's arithmetic unchanged, and only the
-// line reads and writes go lane by lane. Both lanes may hold the same voice: they then store the
-// same value at the same position.
+// (feedback through the filter, the line write); the lanes compute each voice's arithmetic
+// unchanged, and only the line reads and writes go lane by lane. Both lanes may hold the same
+// voice: they then store the same value at the same position.
 struct VoicePair
 {
     float* line[2];

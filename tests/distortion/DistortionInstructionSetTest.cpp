@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <vector>
 
