@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/wait.h>
@@ -115,6 +116,44 @@ double measure(benchmark::State& state, Processor& processor, int hostBlock)
     const double result = median(passes);
     state.counters["ns_per_frame"] = result;
     return result;
+}
+
+std::unique_ptr<VstProcessor> openReference(const char* fileName, int program, int hostBlock)
+{
+    const char* folder = std::getenv("KARVO_REFERENCE_PLUGINS");
+    if (!folder || !*folder)
+        return nullptr;
+    auto reference = std::make_unique<VstProcessor>(std::string(folder) + "/" + fileName, program, hostBlock);
+    if (!reference->isOpen())
+        return nullptr;
+    return reference;
+}
+
+double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock)
+{
+    const host::StereoBuffer& in = sharedSignal();
+    host::StereoBuffer out(in.frames());
+    std::vector<double> passes, referencePasses;
+    for (auto _ : state)
+    {
+        const double ns = nsPerFrame(runPass(processor, in, out, hostBlock));
+        state.SetIterationTime(ns * 1e-9);
+        passes.push_back(ns);
+        referencePasses.push_back(nsPerFrame(runPass(reference, in, out, hostBlock)));
+    }
+    const double result = median(passes);
+    const double referenceResult = median(referencePasses);
+    state.counters["ns_per_frame"] = result;
+    state.counters["reference_ns_per_frame"] = referenceResult;
+    state.counters["ratio_to_reference"] = result / referenceResult;
+    return result;
+}
+
+double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program,
+                     int hostBlock)
+{
+    const std::unique_ptr<VstProcessor> reference = openReference(fileName, program, hostBlock);
+    return reference ? measureAgainst(state, processor, *reference, hostBlock) : measure(state, processor, hostBlock);
 }
 
 namespace

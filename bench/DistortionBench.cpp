@@ -22,7 +22,7 @@ void distortion(benchmark::State& state)
         state.SkipWithError("cannot open " DISTORTION_PLUGIN);
         return;
     }
-    const double ns = bench_support::measure(state, plugin, block);
+    const double ns = bench_support::measurePlugin(state, plugin, "distortion.so", program, block);
     // Block size 1 is judged against our own block 64, not against a peer.
     if (block != 1)
         bench_support::addRatios(state, ns, block, {Peer::kCalfSaturator, Peer::kCalfSaturatorFilters});
