@@ -149,8 +149,7 @@ double measureAgainst(benchmark::State& state, Processor& processor, Processor& 
     return result;
 }
 
-double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program,
-                     int hostBlock)
+double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program, int hostBlock)
 {
     const std::unique_ptr<VstProcessor> reference = openReference(fileName, program, hostBlock);
     return reference ? measureAgainst(state, processor, *reference, hostBlock) : measure(state, processor, hostBlock);

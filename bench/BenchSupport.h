@@ -79,8 +79,7 @@ std::unique_ptr<VstProcessor> openReference(const char* fileName, int program, i
 // moments; adds "reference_ns_per_frame" and "ratio_to_reference".
 double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock);
 // measure, or measureAgainst the reference build of fileName when one is named.
-double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program,
-                     int hostBlock);
+double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program, int hostBlock);
 
 // The peers, measured once per run and host block on the same signal (median of passes).
 enum class Peer

@@ -43,7 +43,7 @@ struct Lv2Processor::World
     LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature* features[2] = {&mapFeature, nullptr};
     LilvInstance* instance = nullptr;
-    std::vector<float> controls;               // one per port; only control ports use theirs
+    std::vector<float> controls;             // one per port; only control ports use theirs
     std::vector<uint32_t> audioIn, audioOut; // port indices, in port order
     struct EventPort
     {

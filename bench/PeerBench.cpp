@@ -26,7 +26,27 @@ void peer(benchmark::State& state, Peer which)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(peer, calf_saturator, Peer::kCalfSaturator)->ArgName("block")->Arg(64)->Arg(512)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(peer, calf_saturator_filters, Peer::kCalfSaturatorFilters)->ArgName("block")->Arg(64)->Arg(512)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(peer, calf_multichorus, Peer::kCalfMultiChorus)->ArgName("block")->Arg(64)->Arg(512)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(peer, zyn_chorus, Peer::kZynChorus)->ArgName("block")->Arg(64)->Arg(512)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(peer, calf_saturator, Peer::kCalfSaturator)
+    ->ArgName("block")
+    ->Arg(64)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(peer, calf_saturator_filters, Peer::kCalfSaturatorFilters)
+    ->ArgName("block")
+    ->Arg(64)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(peer, calf_multichorus, Peer::kCalfMultiChorus)
+    ->ArgName("block")
+    ->Arg(64)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(peer, zyn_chorus, Peer::kZynChorus)
+    ->ArgName("block")
+    ->Arg(64)
+    ->Arg(512)
+    ->UseManualTime()
+    ->Iterations(1);

@@ -70,8 +70,12 @@ std::unique_ptr<Processor> openPeer(Peer peer, int hostBlock, std::string& reaso
     case Peer::kCalfSaturatorFilters:
         // Both filter pairs switched in, at corners a guitar rig would use.
         return openLv2(saturator,
-                       {{"pre", 1.0f}, {"hp_pre_freq", 80.0f}, {"lp_pre_freq", 8000.0f},
-                        {"post", 1.0f}, {"hp_post_freq", 40.0f}, {"lp_post_freq", 12000.0f}},
+                       {{"pre", 1.0f},
+                        {"hp_pre_freq", 80.0f},
+                        {"lp_pre_freq", 8000.0f},
+                        {"post", 1.0f},
+                        {"hp_post_freq", 40.0f},
+                        {"lp_post_freq", 12000.0f}},
                        reason);
     case Peer::kCalfMultiChorus:
         return openLv2("http://calf.sourceforge.net/plugins/MultiChorus", {}, reason);

@@ -64,8 +64,7 @@ void silenceCost(benchmark::State& state, const char* path)
                     const std::size_t t = done + j;
                     const float sample = noise.channel[c][t % noise.frames()];
                     noiseChunk.channel[c][j] = sample;
-                    decayChunk.channel[c][j] =
-                        static_cast<float>(sample * std::pow(10.0, -3.0 * t / 44100.0));
+                    decayChunk.channel[c][j] = static_cast<float>(sample * std::pow(10.0, -3.0 * t / 44100.0));
                 }
             seconds[0] += timeChunk(silent, zeros, out);
             seconds[1] += timeChunk(decaying, decayChunk, out);
@@ -81,14 +80,8 @@ void silenceCost(benchmark::State& state, const char* path)
     state.counters["decay/noise"] = seconds[1] / seconds[2];
 }
 
-void distortionSilence(benchmark::State& state)
-{
-    silenceCost(state, DISTORTION_PLUGIN);
-}
-void chorusSilence(benchmark::State& state)
-{
-    silenceCost(state, CHORUS_PLUGIN);
-}
+void distortionSilence(benchmark::State& state) { silenceCost(state, DISTORTION_PLUGIN); }
+void chorusSilence(benchmark::State& state) { silenceCost(state, CHORUS_PLUGIN); }
 } // namespace
 
 // Argument: program. A hi-gain distortion program; a chorus program of each mode (1, 2, 3, 4).

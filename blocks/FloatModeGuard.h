@@ -13,13 +13,13 @@
 
 class FloatModeGuard
 {
-  public:
+public:
     FloatModeGuard() : hostMode(_mm_getcsr()) { _mm_setcsr(kProcessingMode); }
     ~FloatModeGuard() { _mm_setcsr(hostMode); }
     FloatModeGuard(const FloatModeGuard&) = delete;
     FloatModeGuard& operator=(const FloatModeGuard&) = delete;
 
-  private:
+private:
     // Flush to zero (bit 15), all six exceptions masked (bits 7..12), round to nearest (bits
     // 13..14 clear), denormals are zero (bit 6); no exception flag raised.
     static constexpr unsigned kProcessingMode = 0x8000u | 0x1F80u | 0x0040u;
@@ -28,7 +28,7 @@ class FloatModeGuard
 #else
 class FloatModeGuard
 {
-  public:
+public:
     FloatModeGuard() = default;
     FloatModeGuard(const FloatModeGuard&) = delete;
     FloatModeGuard& operator=(const FloatModeGuard&) = delete;

@@ -58,8 +58,7 @@ struct StereoBiquad
     StereoSample tick(StereoSample x)
     {
         const StereoSample half(0.5);
-        const StereoSample halfSum =
-            half * c0 * x + half * c1 * x1 + half * c2 * x2 - half * c3 * y1 - half * c4 * y2;
+        const StereoSample halfSum = half * c0 * x + half * c1 * x1 + half * c2 * x2 - half * c3 * y1 - half * c4 * y2;
         const StereoSample limited = abs(halfSum + StereoSample(5.0)) - abs(halfSum - StereoSample(5.0));
         shift(x, limited);
         return limited;

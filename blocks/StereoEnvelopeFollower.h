@@ -36,7 +36,8 @@ struct StereoEnvelopeFollower
         const StereoSample target = abs(x);
         const StereoSample coefficient = select(lessThan(state, x), attack, release);
         state = roundToFloat(target + (state - target) * coefficient);
-        state = roundToFloat(clamp(state, StereoSample(static_cast<double>(kTiny)), StereoSample(static_cast<double>(ceiling))));
+        state = roundToFloat(
+            clamp(state, StereoSample(static_cast<double>(kTiny)), StereoSample(static_cast<double>(ceiling))));
         return outputGain * state / (saturation * state + StereoSample(1.0));
     }
 };

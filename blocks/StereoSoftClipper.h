@@ -24,8 +24,7 @@ struct StereoSoftClipper
         const __m128d positive = greaterEqual(x, StereoSample(0.0));
         const StereoSample knee = select(positive, kp, kn);
         const StereoSample u = abs(x) - knee;
-        const StereoSample denominator =
-            select(positive, u / (ceiling - kp) + ceiling, StereoSample(1.0) + u * r);
+        const StereoSample denominator = select(positive, u / (ceiling - kp) + ceiling, StereoSample(1.0) + u * r);
         const StereoSample bent = knee + u / denominator;
         const StereoSample curve = select(positive, bent, -bent);
         return select(lessEqual(abs(x), knee), x, curve);

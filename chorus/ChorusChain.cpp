@@ -18,9 +18,8 @@ constexpr float kOutputKneeNegative = 0.71f;
 } // namespace
 
 ChorusChain::ChorusChain(InstructionSet instructionSet)
-    : instructionSet(instructionSet),
-      voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)), ChorusVoice(lineCapacity(2)),
-             ChorusVoice(lineCapacity(3))}
+    : instructionSet(instructionSet), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
+                                             ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
 {
 }
 
@@ -58,8 +57,7 @@ void ChorusChain::reset()
         lfo.reset();
 }
 
-void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing,
-                               bool on)
+void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
 {
     // Frozen voices keep their LFO phase and line until the voice count includes them again.
     for (int k = 0; k < voiceCount; ++k)
@@ -92,7 +90,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // fit beside the latency of the recursions' pass and are found there; two pairs' held it back.
 template <int kVoices>
 KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
-                                               bool replacing, bool on)
+                                              bool replacing, bool on)
 {
     const StereoSample d(static_cast<double>(offset.value));
     const StereoSample zero;
@@ -256,7 +254,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
 }
 
 KARVO_INLINE_BODY void ChorusChain::runVoices(const float* const* inputs, float* const* outputs, int frames,
-                                               bool replacing, bool on)
+                                              bool replacing, bool on)
 {
     switch (voiceCount)
     {

@@ -92,8 +92,8 @@ private:
     // clear them first.
     struct BlockBuffers
     {
-        StereoSample half[kBlockSize];  // half-scaled input, both channels
-        StereoSample feed[kBlockSize];  // the voices' mono input in both lanes; then mix, result
+        StereoSample half[kBlockSize];        // half-scaled input, both channels
+        StereoSample feed[kBlockSize];        // the voices' mono input in both lanes; then mix, result
         StereoSample firstDelays[kBlockSize]; // four voices: the smoothed delays, before the accesses
         StereoSample secondDelays[kBlockSize];
         VoicePairAccess firstAccess[kBlockSize];

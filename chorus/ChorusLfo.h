@@ -9,9 +9,9 @@ struct ChorusLfo
 {
     float phase = 0.0f; // 0..1, may pass either end by less than one increment
     bool rising = true;
-    float increment = 0.0f; // phase step per block
-    float scale = 0.0f;     // smoothed Depth
-    float offset = 1.0f;    // 1 - smoothed Depth
+    float increment = 0.0f;       // phase step per block
+    float scale = 0.0f;           // smoothed Depth
+    float offset = 1.0f;          // 1 - smoothed Depth
     StateVariableFilter smoother; // low output; tuned to 1.5 Hz at the block rate
 
     // Restarts the triangle; the smoother keeps its state so the delay does not jump.

@@ -18,11 +18,13 @@ struct ModeSettings
 };
 
 const ModeSettings kModes[4] = {
+    // clang-format off
     // voices  input shelf Hz  dB     output shelf Hz  dB per Mix
     {1,        100.0,          -3.0,  85.0,            7.5},
     {1,        430.0,          -16.0, 320.0,           4.5},
     {2,        100.0,          -4.5,  80.0,            7.5},
     {4,        430.0,          -14.0, 280.0,           5.0},
+    // clang-format on
 };
 
 const double kLfoRateFactors[ChorusChain::kNumVoices] = {1.0, 1.17, 0.85, 1.1};
@@ -55,9 +57,8 @@ ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
     // Settled values are the rule: one test of every gap spares the loop, which would change
     // nothing then.
     static_assert(kNumChorusParameters == 5, "three overlapping pairs");
-    const __m128d settled =
-        _mm_and_pd(_mm_and_pd(settledPair(targets, smoothed, 0), settledPair(targets, smoothed, 2)),
-                   settledPair(targets, smoothed, 3));
+    const __m128d settled = _mm_and_pd(_mm_and_pd(settledPair(targets, smoothed, 0), settledPair(targets, smoothed, 2)),
+                                       settledPair(targets, smoothed, 3));
     if (_mm_movemask_pd(settled) == 3)
         return glide;
     for (int i = 0; i < kNumChorusParameters; ++i)

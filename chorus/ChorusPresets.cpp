@@ -3,14 +3,12 @@
 namespace
 {
 const ParameterInfo kParameters[kNumChorusParameters] = {
-    {"Speed", DisplayRule::percent},
-    {"Depth", DisplayRule::percent},
-    {"Mix", DisplayRule::percent},
-    {"Mode", DisplayRule::modeNumber},
-    {"On/Off", DisplayRule::onOff},
+    {"Speed", DisplayRule::percent},   {"Depth", DisplayRule::percent}, {"Mix", DisplayRule::percent},
+    {"Mode", DisplayRule::modeNumber}, {"On/Off", DisplayRule::onOff},
 };
 
 const FactoryProgram kPrograms[kNumPrograms] = {
+    // clang-format off
     // name                      Speed  Depth  Mix    Mode  On/Off
     {"guitar: light funk",       {0.407, 0.283, 0.489, 0.0,  1.0}},
     {"guitar: light stereo",     {0.159, 0.258, 0.628, 0.66, 1.0}},
@@ -22,6 +20,7 @@ const FactoryProgram kPrograms[kNumPrograms] = {
     {"syn: fat bassline",        {0.819, 0.807, 0.831, 0.0,  1.0}},
     {"syn: dual lead",           {0.85,  0.226, 0.912, 0.66, 1.0}},
     {"syn: underwater pad",      {0.653, 0.637, 0.868, 1.0,  1.0}},
+    // clang-format on
 };
 } // namespace
 

@@ -23,20 +23,18 @@ double sumOf(const float* samples, int count)
 double writtenSum(const VoiceState& voice, int frames)
 {
     const int start = voice.writeIndex - frames;
-    if (start >= 0) return sumOf(voice.line + start, frames);
+    if (start >= 0)
+        return sumOf(voice.line + start, frames);
     return sumOf(voice.line, voice.writeIndex) + sumOf(voice.line + voice.highestIndex + 1 + start, -start);
 }
 
 double voiceSum(const VoiceState& voice)
 {
-    return static_cast<double>(voice.tap) + static_cast<double>(voice.delayTarget) +
-           stateSum(voice.delaySmoother) + stateSum(voice.feedbackFilter);
+    return static_cast<double>(voice.tap) + static_cast<double>(voice.delayTarget) + stateSum(voice.delaySmoother) +
+           stateSum(voice.feedbackFilter);
 }
 
-double lfoSum(const ChorusLfo& lfo)
-{
-    return lfo.phase + stateSum(lfo.smoother);
-}
+double lfoSum(const ChorusLfo& lfo) { return lfo.phase + stateSum(lfo.smoother); }
 } // namespace
 
 // The passes summed their states as they put them back; every voice below the voice count ran.

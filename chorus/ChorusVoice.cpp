@@ -61,8 +61,7 @@ float VoiceState::foldReadPosition(float position, double positions)
     return position;
 }
 
-StereoSample VoicePair::foldOutside(VoicePairAccess* accesses, int frames, StereoSample positions,
-                                    __m128i highestIndex)
+StereoSample VoicePair::foldOutside(VoicePairAccess* accesses, int frames, StereoSample positions, __m128i highestIndex)
 {
     double size[2] = {positions.left(), positions.right()};
     for (int j = 0; j < frames; ++j)

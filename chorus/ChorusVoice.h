@@ -179,10 +179,7 @@ struct VoicePair
 
     // The states of the voices' records that the block's recursions change, summed lane by
     // lane as ChorusRecovery.cpp sums them (the line samples aside).
-    StereoSample stateSum() const
-    {
-        return tap + delayTarget + ::stateSum(delaySmoother) + ::stateSum(feedbackFilter);
-    }
+    StereoSample stateSum() const { return tap + delayTarget + ::stateSum(delaySmoother) + ::stateSum(feedbackFilter); }
 
 private:
     // Read indices and fraction for positions within [0, positions), where truncation is the

@@ -76,8 +76,7 @@ void DistortionChain::updateCoefficients(float fs)
     const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
     inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)));
-    designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f),
-                  rate);
+    designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f), rate);
     designSection(toneLowShelf, Biquad::kLowShelf, 180.0, g2, 1.0, rate);
     designSection(toneMidPeak, Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
                   static_cast<double>(2.1f), rate);
@@ -86,8 +85,8 @@ void DistortionChain::updateCoefficients(float fs)
     designSection(toneHighShelf, Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
 
     leveler.envelope.setTimes(decayCoefficient(fs, 0.015f), decayCoefficient(fs, 0.15f));
-    leveler.attackStep = StereoSample(
-        static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * static_cast<double>(6.7307696f))));
+    leveler.attackStep =
+        StereoSample(static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * static_cast<double>(6.7307696f))));
     leveler.releaseStep = StereoSample(static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * 90.0)));
     leveler.ratio = StereoSample(static_cast<double>(10.0f));
     leveler.threshold = StereoSample(static_cast<float>(std::pow(10.0, -0.95 * d)));
@@ -103,7 +102,8 @@ void DistortionChain::updateCoefficients(float fs)
 void DistortionChain::designBassPeaks()
 {
     const float stored = sampleRate.load(std::memory_order_relaxed);
-    const double usable = std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
+    const double usable =
+        std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
     const double rate = clamp(usable, 11025.0, 96000.0);
     if (rate != bassPeakRate)
     {

@@ -12,6 +12,7 @@ const ParameterInfo kParameters[kNumDistortionParameters] = {
 };
 
 const FactoryProgram kPrograms[kNumPrograms] = {
+    // clang-format off
     // name                      Freq Low  Freq High  Drive  On/Off
     {"clean",                    {0.637,   0.934,     0.0,   1.0}},
     {"guit: light crunch",       {0.5,     0.785,     0.246, 1.0}},
@@ -23,6 +24,7 @@ const FactoryProgram kPrograms[kNumPrograms] = {
     {"bass: pulling teeth",      {0.842,   0.144,     0.782, 1.0}},
     {"fx: drum mangler",         {0.725,   1.0,       0.73,  1.0}},
     {"fx: vocal industries",     {0.088,   1.0,       0.896, 1.0}},
+    // clang-format on
 };
 } // namespace
 

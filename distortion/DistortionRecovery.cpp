@@ -32,5 +32,6 @@ void DistortionChain::recoverStates()
     clearLanesIfNotFinite(leveler.levelerLowPass);
     leveler.gain = select(notFiniteLanes(leveler.gain), StereoSample(1.0), leveler.gain);
     // The meter starts where resume leaves a new effect: at its floor.
-    if (!std::isfinite(meterFollower.state)) meterFollower.state = kTiny;
+    if (!std::isfinite(meterFollower.state))
+        meterFollower.state = kTiny;
 }

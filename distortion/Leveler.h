@@ -20,8 +20,7 @@ struct Leveler
     StereoSample ratio{10.0};
     StereoSample gain{1.0}; // carries over for the effect's whole life
     float rate = 44.1f;     // samples per millisecond; the step sizes do not follow the real rate
-    StereoSample attackStep{
-        static_cast<float>(1.0 / (static_cast<double>(44.1f) * static_cast<double>(6.7307696f)))};
+    StereoSample attackStep{static_cast<float>(1.0 / (static_cast<double>(44.1f) * static_cast<double>(6.7307696f)))};
     StereoSample releaseStep{static_cast<float>(1.0 / (static_cast<double>(44.1f) * 90.0))};
 
     void store(Leveler& to) const

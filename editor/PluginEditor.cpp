@@ -82,8 +82,8 @@ CControl* PluginEditor::createControl(const ControlPlacement& placement, CBitmap
     {
     case ControlKind::knob:
     {
-        auto* knob = new CAnimKnob(placement.rect, this, placement.tag, placement.frames, placement.frameHeight,
-                                   bitmap, origin);
+        auto* knob =
+            new CAnimKnob(placement.rect, this, placement.tag, placement.frames, placement.frameHeight, bitmap, origin);
         knob->setDefaultValue(effect->getParameterDefault(static_cast<VstInt32>(placement.tag), 0));
         knobs[placement.tag] = knob;
         return knob;

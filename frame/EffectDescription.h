@@ -41,8 +41,8 @@ struct EffectDescription
     const char* productName;
     VstInt32 uniqueId;
     VstInt32 numParams;
-    const ParameterInfo* parameters;           // numParams entries
-    const FactoryProgram* factoryPrograms;     // kNumPrograms entries
+    const ParameterInfo* parameters;       // numParams entries
+    const FactoryProgram* factoryPrograms; // kNumPrograms entries
     PseudoParameters pseudo;
     const char* dumpFileName;
     const char* dumpNote; // shown after a dump, or null

@@ -26,11 +26,11 @@ public:
 
     // The chains keep two-lane vectors, which need 16-byte alignment. Compilers take that for
     // granted of operator new, but 32-bit Windows' allocator gives 8 only, so the effects ask.
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t{16}); }
-    static void operator delete(void* memory) noexcept { ::operator delete(memory, std::align_val_t{16}); }
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{16}); }
+    static void operator delete(void* memory) noexcept { ::operator delete (memory, std::align_val_t{16}); }
     static void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
     {
-        return ::operator new(size, std::align_val_t{16}, tag);
+        return ::operator new (size, std::align_val_t{16}, tag);
     }
     static void operator delete(void* memory, const std::nothrow_t&) noexcept { operator delete(memory); }
 

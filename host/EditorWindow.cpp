@@ -19,7 +19,8 @@ namespace
 // Bits of one colour channel of a visual, as a byte.
 std::uint32_t channelByte(unsigned long pixel, unsigned long mask)
 {
-    if (!mask) return 0;
+    if (!mask)
+        return 0;
     int shift = 0;
     while (!((mask >> shift) & 1))
         ++shift;
@@ -30,7 +31,8 @@ std::uint32_t channelByte(unsigned long pixel, unsigned long mask)
 Picture pictureOf(XImage* image, int width, int height)
 {
     Picture picture;
-    if (!image) return picture;
+    if (!image)
+        return picture;
     picture.width = width;
     picture.height = height;
     picture.pixels.resize(static_cast<std::size_t>(width * height));
@@ -61,7 +63,8 @@ Picture Picture::crop(int left, int top, int cropWidth, int cropHeight) const
 
 bool Picture::savePng(const std::string& path) const
 {
-    if (pixels.empty()) return false;
+    if (pixels.empty())
+        return false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -84,18 +87,22 @@ EditorWindow::EditorWindow(Plugin& plugin) : plugin(plugin)
         editorHeight = rect->bottom - rect->top;
     }
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name || editorWidth <= 0 || editorHeight <= 0) return;
+    if (!name || !*name || editorWidth <= 0 || editorHeight <= 0)
+        return;
     // A server busy with connections coming and going (an editor opens one per open) may turn
     // a connection away for a moment.
     for (int attempt = 0; attempt < 50 && !display; ++attempt)
-        if (!(display = XOpenDisplay(nullptr))) pause();
-    if (!display) return;
+        if (!(display = XOpenDisplay(nullptr)))
+            pause();
+    if (!display)
+        return;
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) return;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+        return;
     const int screen = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
-                                 static_cast<unsigned>(editorWidth), static_cast<unsigned>(editorHeight), 0,
-                                 BlackPixel(display, screen), BlackPixel(display, screen));
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(editorWidth),
+                                 static_cast<unsigned>(editorHeight), 0, BlackPixel(display, screen),
+                                 BlackPixel(display, screen));
     XSelectInput(display, window, StructureNotifyMask);
     XMapRaised(display, window);
     XEvent mapped;
@@ -107,9 +114,12 @@ EditorWindow::EditorWindow(Plugin& plugin) : plugin(plugin)
 
 EditorWindow::~EditorWindow()
 {
-    if (editorOpen) close();
-    if (!display) return;
-    if (window) XDestroyWindow(display, window);
+    if (editorOpen)
+        close();
+    if (!display)
+        return;
+    if (window)
+        XDestroyWindow(display, window);
     XCloseDisplay(display);
 }
 
@@ -128,14 +138,12 @@ void EditorWindow::close()
 
 void EditorWindow::idle()
 {
-    if (display) XSync(display, False);
+    if (display)
+        XSync(display, False);
     plugin.dispatch(effEditIdle);
 }
 
-void EditorWindow::pause()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-}
+void EditorWindow::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
 
 void EditorWindow::settle()
 {
@@ -158,19 +166,18 @@ void EditorWindow::moveTo(int x, int y)
 void EditorWindow::press(bool andSettle)
 {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    if (andSettle) settle();
+    if (andSettle)
+        settle();
 }
 
 void EditorWindow::release(bool andSettle)
 {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    if (andSettle) settle();
+    if (andSettle)
+        settle();
 }
 
-void EditorWindow::sync()
-{
-    XSync(display, False);
-}
+void EditorWindow::sync() { XSync(display, False); }
 
 void EditorWindow::click(int x, int y)
 {
@@ -199,9 +206,8 @@ Picture EditorWindow::captureScreen(int left, int top, int captureWidth, int cap
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), left, top, &rootX, &rootY, &child);
-    return pictureOf(XGetImage(display, DefaultRootWindow(display), rootX, rootY,
-                               static_cast<unsigned>(captureWidth), static_cast<unsigned>(captureHeight),
-                               AllPlanes, ZPixmap),
+    return pictureOf(XGetImage(display, DefaultRootWindow(display), rootX, rootY, static_cast<unsigned>(captureWidth),
+                               static_cast<unsigned>(captureHeight), AllPlanes, ZPixmap),
                      captureWidth, captureHeight);
 }
 
@@ -211,7 +217,8 @@ unsigned EditorWindow::childWindows() const
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(display, window, &root, &parentOfWindow, &children, &count);
-    if (children) XFree(children);
+    if (children)
+        XFree(children);
     return count;
 }
 } // namespace host

@@ -27,7 +27,7 @@ struct Picture
 
 class EditorWindow
 {
-  public:
+public:
     // Connects to the display of DISPLAY and makes a mapped window of the editor's size at the
     // top-left of the screen; isAvailable() is false without a display or XTest.
     explicit EditorWindow(Plugin& plugin);
@@ -53,7 +53,8 @@ class EditorWindow
         for (int i = 0; i < 400; ++i)
         {
             idle();
-            if (done()) return true;
+            if (done())
+                return true;
             pause();
         }
         return false;
@@ -79,7 +80,7 @@ class EditorWindow
     // Child windows of the host's window: the editor's, while open.
     unsigned childWindows() const;
 
-  private:
+private:
     void pause();
 
     Plugin& plugin;

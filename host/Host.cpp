@@ -163,7 +163,8 @@ void render(Plugin& plugin, const StereoBuffer& input, StereoBuffer& output, int
     const std::size_t frames = input.frames();
     for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(hostBlock))
     {
-        const VstInt32 n = static_cast<VstInt32>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
+        const VstInt32 n =
+            static_cast<VstInt32>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
         float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
                         const_cast<float*>(input.channel[1].data()) + start};
         float* out[2] = {output.channel[0].data() + start, output.channel[1].data() + start};

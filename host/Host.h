@@ -55,8 +55,8 @@ public:
     void clearCalls();
 
     VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-    static VstIntPtr VST_CALL callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                       void* ptr, float opt);
+    static VstIntPtr VST_CALL callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                       float opt);
 
 private:
     mutable std::mutex lock;
@@ -76,8 +76,7 @@ public:
     AEffect* effect() const { return aeffect; }
     Host& host() const { return owner; }
 
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
     // effClose; the instance is gone afterwards.
     void close();
 
@@ -101,7 +100,10 @@ public:
     {
         aeffect->processReplacing(aeffect, inputs, outputs, frames);
     }
-    void process(float** inputs, float** outputs, VstInt32 frames) { aeffect->process(aeffect, inputs, outputs, frames); }
+    void process(float** inputs, float** outputs, VstInt32 frames)
+    {
+        aeffect->process(aeffect, inputs, outputs, frames);
+    }
 
 private:
     Host& owner;

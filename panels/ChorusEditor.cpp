@@ -21,6 +21,7 @@ enum Tag : long
 };
 
 const ControlPlacement kControls[] = {
+    // clang-format off
     // kind                       rect                  bitmap frames height tag                initial                  edits
     {ControlKind::onOffButton,    {8, 270, 223, 342},   130,   2,     72,    kOnOffTag,         InitialValue::parameter},
     {ControlKind::modeButton,     {27, 197, 72, 234},   135,   2,     37,    kFirstModeTag,     InitialValue::parameter, kModeParameter},
@@ -32,6 +33,7 @@ const ControlPlacement kControls[] = {
     {ControlKind::knob,           {141, 28, 216, 96},   133,   55,    68,    kDepthTag,         InitialValue::parameter},
     {ControlKind::knob,           {80, 98, 153, 166},   134,   55,    68,    kMixTag,           InitialValue::parameter},
     {ControlKind::presetSelector, {65, 244, 208, 260},  129,   1,     16,    kProgramTag,       InitialValue::program},
+    // clang-format on
 };
 
 const PanelLayout kLayout = {kControls, static_cast<int>(std::size(kControls)), kOnOffTag};

@@ -20,6 +20,7 @@ enum Tag : long
 };
 
 const ControlPlacement kControls[] = {
+    // clang-format off
     // kind                       rect                       bitmap frames height tag          initial
     {ControlKind::onOffButton,    {8, 270, 223, 342},        130,   2,     72,    kOnOffTag,    InitialValue::parameter},
     {ControlKind::display,        {56, 175, 178, 229},       131,   10,    54,    kLevelTag,    InitialValue::zero},
@@ -27,6 +28,7 @@ const ControlPlacement kControls[] = {
     {ControlKind::knob,           {141, 28, 216, 96},        133,   55,    68,    kFreqHighTag, InitialValue::parameter},
     {ControlKind::knob,           {80, 98, 153, 166},        134,   55,    68,    kDriveTag,    InitialValue::parameter},
     {ControlKind::presetSelector, {64, 245, 207, 259},       129,   1,     14,    kProgramTag,  InitialValue::program},
+    // clang-format on
 };
 
 const PanelLayout kLayout = {kControls, static_cast<int>(std::size(kControls)), kOnOffTag};

@@ -6,13 +6,11 @@
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect)
 {
-    if (effect) effect->setEditor(this);
+    if (effect)
+        effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor()
-{
-    delete frame;
-}
+AEffGUIEditor::~AEffGUIEditor() { delete frame; }
 
 bool AEffGUIEditor::getRect(ERect** area)
 {
@@ -22,8 +20,10 @@ bool AEffGUIEditor::getRect(ERect** area)
 
 bool AEffGUIEditor::open(void* parentWindow)
 {
-    if (frame || systemWindow) close();
-    if (!offscreen && !isSystemParentUsable(parentWindow)) return false;
+    if (frame || systemWindow)
+        close();
+    if (!offscreen && !isSystemParentUsable(parentWindow))
+        return false;
     AEffEditor::open(parentWindow);
     return true;
 }
@@ -32,7 +32,8 @@ bool AEffGUIEditor::openOffscreen()
 {
     close();
     offscreen = true;
-    if (open(nullptr)) return true;
+    if (open(nullptr))
+        return true;
     offscreen = false;
     return false;
 }
@@ -47,19 +48,15 @@ void AEffGUIEditor::close()
 
 void AEffGUIEditor::idle()
 {
-    if (updateFlag.exchange(false, std::memory_order_acquire)) update();
-    if (frame) frame->idle();
+    if (updateFlag.exchange(false, std::memory_order_acquire))
+        update();
+    if (frame)
+        frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
-{
-    return frame && frame->onKeyDown(keyCode);
-}
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode); }
 
-bool AEffGUIEditor::onKeyUp(VstKeyCode&)
-{
-    return false;
-}
+bool AEffGUIEditor::onKeyUp(VstKeyCode&) { return false; }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 mode)
 {
@@ -67,27 +64,16 @@ bool AEffGUIEditor::setKnobMode(VstInt32 mode)
     return true;
 }
 
-void AEffGUIEditor::setParameter(VstInt32, float)
-{
-    postUpdate();
-}
+void AEffGUIEditor::setParameter(VstInt32, float) { postUpdate(); }
 
-bool AEffGUIEditor::onWheel(float distance)
-{
-    return frame && frame->onWheel(distance);
-}
+bool AEffGUIEditor::onWheel(float distance) { return frame && frame->onWheel(distance); }
 
 void AEffGUIEditor::draw(ERect*)
 {
-    if (frame) frame->redraw();
+    if (frame)
+        frame->redraw();
 }
 
-void AEffGUIEditor::beginEdit(long index)
-{
-    effect->beginEdit(static_cast<VstInt32>(index));
-}
+void AEffGUIEditor::beginEdit(long index) { effect->beginEdit(static_cast<VstInt32>(index)); }
 
-void AEffGUIEditor::endEdit(long index)
-{
-    effect->endEdit(static_cast<VstInt32>(index));
-}
+void AEffGUIEditor::endEdit(long index) { effect->endEdit(static_cast<VstInt32>(index)); }

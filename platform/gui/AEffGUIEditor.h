@@ -9,7 +9,7 @@ class CFrame;
 
 class AEffGUIEditor : public AEffEditor
 {
-  public:
+public:
     // Registers the editor with effect, which owns it from then on.
     explicit AEffGUIEditor(AudioEffect* effect);
     // Deletes a frame a derived editor left open.
@@ -48,11 +48,11 @@ class AEffGUIEditor : public AEffEditor
     long getKnobMode() const { return knobMode; }
     CFrame* getFrame() const { return frame; }
 
-  protected:
+protected:
     ERect rect{};
     CFrame* frame = nullptr;
 
-  private:
+private:
     // Written by any thread in postUpdate, read and cleared on the interface thread in idle.
     std::atomic<bool> updateFlag{false};
     bool offscreen = false;

@@ -17,10 +17,7 @@ std::uint32_t readLe(const unsigned char* p, int bytes)
     return v;
 }
 
-std::uint32_t opaque(const unsigned char* bgr)
-{
-    return 0xff000000u | (bgr[2] << 16) | (bgr[1] << 8) | bgr[0];
-}
+std::uint32_t opaque(const unsigned char* bgr) { return 0xff000000u | (bgr[2] << 16) | (bgr[1] << 8) | bgr[0]; }
 } // namespace
 
 CBitmap::CBitmap(long resourceId) : resourceId(resourceId)
@@ -30,10 +27,7 @@ CBitmap::CBitmap(long resourceId) : resourceId(resourceId)
         decode(data, size);
 }
 
-CBitmap::CBitmap(const unsigned char* data, std::size_t size)
-{
-    decode(data, size);
-}
+CBitmap::CBitmap(const unsigned char* data, std::size_t size) { decode(data, size); }
 
 void CBitmap::decode(const unsigned char* data, std::size_t size)
 {
@@ -41,7 +35,8 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
     // resource is the same without that header, its pixels right after the palette.
     const bool fileHeader = data && size >= 2 && data[0] == 'B' && data[1] == 'M';
     const std::size_t infoStart = fileHeader ? kFileHeaderSize : 0;
-    if (!data || size < infoStart + kInfoHeaderMinSize) return;
+    if (!data || size < infoStart + kInfoHeaderMinSize)
+        return;
     const unsigned char* info = data + infoStart;
     const std::size_t infoSize = readLe(info, 4);
     const auto w = static_cast<std::int32_t>(readLe(info + 4, 4));
@@ -52,22 +47,25 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
     // Height < 0 marks rows stored top first; the usual order is bottom first.
     const bool topDown = h < 0;
     const std::int64_t rows = std::llabs(static_cast<long long>(h));
-    if (infoSize < kInfoHeaderMinSize || infoSize > size - infoStart || compression != 0 || w <= 0 ||
-        rows == 0 || w > 32768 || rows > 32768 || (bitCount != 8 && bitCount != 24))
+    if (infoSize < kInfoHeaderMinSize || infoSize > size - infoStart || compression != 0 || w <= 0 || rows == 0 ||
+        w > 32768 || rows > 32768 || (bitCount != 8 && bitCount != 24))
         return;
 
     const unsigned char* palette = info + infoSize;
     if (bitCount == 8)
     {
-        if (colorsUsed == 0 || colorsUsed > 256) colorsUsed = 256;
-        if (infoStart + infoSize + colorsUsed * 4 > size) return;
+        if (colorsUsed == 0 || colorsUsed > 256)
+            colorsUsed = 256;
+        if (infoStart + infoSize + colorsUsed * 4 > size)
+            return;
     }
     else if (!fileHeader && colorsUsed > 256)
         return;
     const std::size_t pixelOffset = fileHeader ? readLe(data + 10, 4) : infoSize + colorsUsed * 4;
     // Each row is padded to a multiple of four bytes.
     const std::size_t stride = (static_cast<std::size_t>(w) * bitCount + 31) / 32 * 4;
-    if (pixelOffset > size || stride * static_cast<std::size_t>(rows) > size - pixelOffset) return;
+    if (pixelOffset > size || stride * static_cast<std::size_t>(rows) > size - pixelOffset)
+        return;
 
     width = w;
     height = static_cast<int>(rows);

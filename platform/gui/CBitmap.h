@@ -10,7 +10,7 @@
 // and drops it with forget; the last forget deletes the object.
 class CReferenceCounter
 {
-  public:
+public:
     CReferenceCounter() = default;
     CReferenceCounter(const CReferenceCounter&) = delete;
     CReferenceCounter& operator=(const CReferenceCounter&) = delete;
@@ -18,18 +18,19 @@ class CReferenceCounter
     void remember() { ++references; }
     void forget()
     {
-        if (--references == 0) delete this;
+        if (--references == 0)
+            delete this;
     }
     long getNbReference() const { return references; }
     virtual ~CReferenceCounter() = default;
 
-  private:
+private:
     long references = 1;
 };
 
 class CBitmap : public CReferenceCounter
 {
-  public:
+public:
     // Loads the BMP embedded in the plug-in library under resourceId (see BitmapResource.h).
     explicit CBitmap(long resourceId);
     // Decodes a BMP file image held in memory.
@@ -44,7 +45,7 @@ class CBitmap : public CReferenceCounter
     // Rows top first, each pixel 0xffRRGGBB.
     const std::uint32_t* getPixels() const { return pixels.data(); }
 
-  private:
+private:
     void decode(const unsigned char* data, std::size_t size);
 
     long resourceId = -1;

@@ -17,10 +17,7 @@ constexpr double kLinearRange = 200.0;
 constexpr double kFineFactor = 10.0;
 constexpr float kWheelStep = 0.01f;
 
-float limited(double value)
-{
-    return static_cast<float>(std::clamp(value, 0.0, 1.0));
-}
+float limited(double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); }
 
 constexpr long kModifierMask = kShift | kControl | kAlt;
 } // namespace
@@ -32,7 +29,8 @@ CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* b
 
 bool CKnob::onMouseDown(const CPoint& where, long buttons)
 {
-    if (!(buttons & kLButton)) return false;
+    if (!(buttons & kLButton))
+        return false;
     if (buttons == (kLButton | kControl))
     {
         if (value != getDefaultValue())
@@ -68,9 +66,11 @@ double CKnob::angleOf(const CPoint& where) const
 
 void CKnob::onMouseMoved(const CPoint& where, long buttons)
 {
-    if (!dragging) return;
+    if (!dragging)
+        return;
     // A change of Shift or Alt starts a new leg from here, so the value does not jump.
-    if ((buttons & kModifierMask) != dragModifiers) anchorDrag(where, buttons);
+    if ((buttons & kModifierMask) != dragModifiers)
+        anchorDrag(where, buttons);
 
     const bool linear = (getFrame() && getFrame()->getKnobMode() == kLinearMode) != ((buttons & kAlt) != 0);
     const double scale = (buttons & kShift) ? kFineFactor : 1.0;
@@ -93,19 +93,22 @@ void CKnob::onMouseMoved(const CPoint& where, long buttons)
         moved = -sweptAngle / kCircularRange; // clockwise raises
     }
     dragValue = limited(anchorValue + moved / scale);
-    if (dragValue != value) changeValue(dragValue);
+    if (dragValue != value)
+        changeValue(dragValue);
 }
 
 void CKnob::onMouseUp(const CPoint&, long)
 {
-    if (!dragging) return;
+    if (!dragging)
+        return;
     dragging = false;
     endEdit();
 }
 
 bool CKnob::onWheel(const CPoint&, float distance, long buttons)
 {
-    if (dragging) return true;
+    if (dragging)
+        return true;
     const float newValue = limited(value + distance * kWheelStep / ((buttons & kShift) ? kFineFactor : 1.0));
     if (newValue != value)
     {
@@ -116,18 +119,17 @@ bool CKnob::onWheel(const CPoint&, float distance, long buttons)
     return true;
 }
 
-CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, int subPixmaps,
-                     int heightOfOneImage, CBitmap* background, const CPoint& offset)
-    : CKnob(size, listener, tag, background), subPixmaps(std::max(subPixmaps, 1)),
-      heightOfOneImage(heightOfOneImage), offset(offset)
+CAnimKnob::CAnimKnob(const CRect& size, CControlListener* listener, long tag, int subPixmaps, int heightOfOneImage,
+                     CBitmap* background, const CPoint& offset)
+    : CKnob(size, listener, tag, background), subPixmaps(std::max(subPixmaps, 1)), heightOfOneImage(heightOfOneImage),
+      offset(offset)
 {
 }
 
 void CAnimKnob::draw(CDrawContext* context)
 {
     const double position = std::floor(static_cast<double>(value) * (subPixmaps - 1));
-    drawStripFrame(context, static_cast<int>(std::clamp(position, 0.0, subPixmaps - 1.0)), heightOfOneImage,
-                   offset);
+    drawStripFrame(context, static_cast<int>(std::clamp(position, 0.0, subPixmaps - 1.0)), heightOfOneImage, offset);
 }
 
 COnOffButton::COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background)
@@ -143,7 +145,8 @@ void COnOffButton::draw(CDrawContext* context)
 
 bool COnOffButton::onMouseDown(const CPoint&, long buttons)
 {
-    if (buttons & kLButton) changeValue(value == 0.0f ? 1.0f : 0.0f);
+    if (buttons & kLButton)
+        changeValue(value == 0.0f ? 1.0f : 0.0f);
     return false;
 }
 
@@ -157,7 +160,8 @@ CMovieBitmap::CMovieBitmap(const CRect& size, CControlListener* listener, long t
 void CMovieBitmap::draw(CDrawContext* context)
 {
     int index = 0;
-    if (value > 0.0f) index = static_cast<int>(std::min(value, 1.0f) * (subPixmaps - 1) + 0.5f);
+    if (value > 0.0f)
+        index = static_cast<int>(std::min(value, 1.0f) * (subPixmaps - 1) + 0.5f);
     drawStripFrame(context, index, heightOfOneImage, offset);
 }
 
@@ -174,7 +178,8 @@ void CKickButton::draw(CDrawContext* context)
 
 bool CKickButton::onMouseDown(const CPoint&, long buttons)
 {
-    if (!(buttons & kLButton)) return false;
+    if (!(buttons & kLButton))
+        return false;
     beginEdit();
     valueAtPress = value;
     changeValue(valueAtPress == 0.0f ? 1.0f : 0.0f);
@@ -184,7 +189,8 @@ bool CKickButton::onMouseDown(const CPoint&, long buttons)
 void CKickButton::onMouseMoved(const CPoint& where, long)
 {
     const float held = size.pointInside(where) ? (valueAtPress == 0.0f ? 1.0f : 0.0f) : valueAtPress;
-    if (held != value) changeValue(held);
+    if (held != value)
+        changeValue(held);
 }
 
 void CKickButton::onMouseUp(const CPoint&, long)
@@ -200,8 +206,10 @@ CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, long style)
 
 void CParamDisplay::draw(CDrawContext* context)
 {
-    if (CBitmap* shown = getShownBackground()) context->drawBitmap(*shown, size, {0, 0});
-    if (!textTransparent) context->fillRect(size, backColor);
+    if (CBitmap* shown = getShownBackground())
+        context->drawBitmap(*shown, size, {0, 0});
+    if (!textTransparent)
+        context->fillRect(size, backColor);
     char text[256] = {};
     getDisplayText(text, sizeof(text));
     context->drawString(text, size, font, fontColor, horiAlign);

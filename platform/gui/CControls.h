@@ -8,7 +8,7 @@
 // swapping the two and Shift making steps ten times finer. Control-click sets the default.
 class CKnob : public CControl
 {
-  public:
+public:
     CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background);
 
     bool onMouseDown(const CPoint& where, long buttons) override;
@@ -16,7 +16,7 @@ class CKnob : public CControl
     void onMouseUp(const CPoint& where, long buttons) override;
     bool onWheel(const CPoint& where, float distance, long buttons) override;
 
-  private:
+private:
     void anchorDrag(const CPoint& where, long buttons);
     double angleOf(const CPoint& where) const;
     // A drag works from where it was anchored (the press, or the last change of Shift or Alt),
@@ -34,13 +34,13 @@ class CKnob : public CControl
 // A knob drawn from a film strip: frame floor(value x (subPixmaps - 1)).
 class CAnimKnob : public CKnob
 {
-  public:
+public:
     CAnimKnob(const CRect& size, CControlListener* listener, long tag, int subPixmaps, int heightOfOneImage,
               CBitmap* background, const CPoint& offset);
 
     void draw(CDrawContext* context) override;
 
-  private:
+private:
     int subPixmaps;
     int heightOfOneImage;
     CPoint offset;
@@ -49,7 +49,7 @@ class CAnimKnob : public CKnob
 // Two states, upper half of the bitmap at 0, lower half otherwise; a left click toggles.
 class COnOffButton : public CControl
 {
-  public:
+public:
     COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background);
 
     void draw(CDrawContext* context) override;
@@ -59,13 +59,13 @@ class COnOffButton : public CControl
 // Display only: frame trunc(value x (subPixmaps - 1) + 0.5), the value taken within 0..1.
 class CMovieBitmap : public CControl
 {
-  public:
-    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, int subPixmaps,
-                 int heightOfOneImage, CBitmap* background, const CPoint& offset);
+public:
+    CMovieBitmap(const CRect& size, CControlListener* listener, long tag, int subPixmaps, int heightOfOneImage,
+                 CBitmap* background, const CPoint& offset);
 
     void draw(CDrawContext* context) override;
 
-  private:
+private:
     int subPixmaps;
     int heightOfOneImage;
     CPoint offset;
@@ -75,16 +75,16 @@ class CMovieBitmap : public CControl
 // it, that value otherwise; 0 on release. Every change is reported.
 class CKickButton : public CControl
 {
-  public:
-    CKickButton(const CRect& size, CControlListener* listener, long tag, int heightOfOneImage,
-                CBitmap* background, const CPoint& offset);
+public:
+    CKickButton(const CRect& size, CControlListener* listener, long tag, int heightOfOneImage, CBitmap* background,
+                const CPoint& offset);
 
     void draw(CDrawContext* context) override;
     bool onMouseDown(const CPoint& where, long buttons) override;
     void onMouseMoved(const CPoint& where, long buttons) override;
     void onMouseUp(const CPoint& where, long buttons) override;
 
-  private:
+private:
     int heightOfOneImage;
     CPoint offset;
     float valueAtPress = 0.0f;
@@ -93,7 +93,7 @@ class CKickButton : public CControl
 // A text field over an optional background bitmap.
 class CParamDisplay : public CControl
 {
-  public:
+public:
     explicit CParamDisplay(const CRect& size, CBitmap* background = nullptr, long style = 0);
 
     void draw(CDrawContext* context) override;
@@ -106,13 +106,13 @@ class CParamDisplay : public CControl
     void setTextTransparency(bool state) { textTransparent = state; }
     long getStyle() const { return style; }
 
-  protected:
+protected:
     // The bitmap shown behind the text; the menu swaps it while its list is open.
     virtual CBitmap* getShownBackground() const { return getBackground(); }
     // What the field shows: the value with two decimals unless a kind says otherwise.
     virtual void getDisplayText(char* text, int capacity) const;
 
-  private:
+private:
     long style;
     CFont font = kNormalFont;
     CColor fontColor{255, 255, 255, 0};

@@ -7,7 +7,7 @@ class CBitmap;
 
 class CDrawContext
 {
-  public:
+public:
     CDrawContext() = default;
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;

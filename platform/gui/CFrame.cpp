@@ -13,7 +13,7 @@ namespace
 // Memory is the whole screen of an offscreen frame.
 class OffscreenWindow : public PlatformWindow
 {
-  public:
+public:
     void pumpEvents() override {}
     void present(const ImageBuffer&, const CRect&) override {}
     void showList(const COptionMenuList&) override {}
@@ -25,7 +25,8 @@ CFrame::CFrame(const CRect& size, void* parent, AEffGUIEditor* editor)
     : size(0, 0, size.getWidth(), size.getHeight()), editor(editor),
       image(std::make_unique<ImageBuffer>(std::max(size.getWidth(), 1), std::max(size.getHeight(), 1)))
 {
-    if (parent) window = createSystemWindow(*this, parent);
+    if (parent)
+        window = createSystemWindow(*this, parent);
     if (!window)
     {
         open = parent == nullptr;
@@ -40,22 +41,18 @@ CFrame::~CFrame()
     captured = nullptr;
     views.clear();
     window.reset();
-    if (background) background->forget();
+    if (background)
+        background->forget();
 }
 
-long CFrame::getKnobMode() const
-{
-    return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode);
-}
+long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
 
-CDrawContext* CFrame::getDrawContext()
-{
-    return &image->getContext();
-}
+CDrawContext* CFrame::getDrawContext() { return &image->getContext(); }
 
 bool CFrame::addView(CView* view)
 {
-    if (!view) return false;
+    if (!view)
+        return false;
     views.emplace_back(view);
     view->attached(this);
     drawView(*view);
@@ -64,8 +61,10 @@ bool CFrame::addView(CView* view)
 
 void CFrame::setBackground(CBitmap* newBackground)
 {
-    if (newBackground) newBackground->remember();
-    if (background) background->forget();
+    if (newBackground)
+        newBackground->remember();
+    if (background)
+        background->forget();
     background = newBackground;
     redraw();
 }
@@ -74,14 +73,16 @@ void CFrame::idle()
 {
     window->pumpEvents();
     for (const auto& view : views)
-        if (view->isDirty()) drawView(*view);
+        if (view->isDirty())
+            drawView(*view);
 }
 
 void CFrame::redraw()
 {
     CDrawContext& context = image->getContext();
     context.fillRect(size, {0, 0, 0, 0});
-    if (background) context.drawBitmap(*background, size, {0, 0});
+    if (background)
+        context.drawBitmap(*background, size, {0, 0});
     for (const auto& view : views)
         view->redraw(&context);
     window->present(*image, size);
@@ -92,7 +93,8 @@ void CFrame::drawView(CView& view)
     // Views may leave pixels alone (a bitmap smaller than the view), so start from the background.
     CDrawContext& context = image->getContext();
     const CRect& area = view.getViewSize();
-    if (background) context.drawBitmap(*background, area, area.getTopLeft());
+    if (background)
+        context.drawBitmap(*background, area, area.getTopLeft());
     view.redraw(&context);
     window->present(*image, area);
 }
@@ -102,15 +104,18 @@ void CFrame::onMouseDown(const CPoint& where, long buttons)
     lastPointer = where;
     if (list)
     {
-        if (!list->getViewSize().pointInside(where)) closeList();
+        if (!list->getViewSize().pointInside(where))
+            closeList();
         return;
     }
-    if (captured) return;
+    if (captured)
+        return;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
     {
         if ((*it)->getViewSize().pointInside(where))
         {
-            if ((*it)->onMouseDown(where, buttons)) captured = it->get();
+            if ((*it)->onMouseDown(where, buttons))
+                captured = it->get();
             return;
         }
     }
@@ -121,10 +126,12 @@ void CFrame::onMouseMoved(const CPoint& where, long buttons)
     lastPointer = where;
     if (list)
     {
-        if (list->setHovered(list->entryAt(where))) showList();
+        if (list->setHovered(list->entryAt(where)))
+            showList();
         return;
     }
-    if (captured) captured->onMouseMoved(where, buttons);
+    if (captured)
+        captured->onMouseMoved(where, buttons);
 }
 
 void CFrame::onMouseUp(const CPoint& where, long buttons)
@@ -151,20 +158,20 @@ void CFrame::onMouseUp(const CPoint& where, long buttons)
 bool CFrame::onWheel(const CPoint& where, float distance, long buttons)
 {
     lastPointer = where;
-    if (list) return true;
+    if (list)
+        return true;
     for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if ((*it)->getViewSize().pointInside(where)) return (*it)->onWheel(where, distance, buttons);
+        if ((*it)->getViewSize().pointInside(where))
+            return (*it)->onWheel(where, distance, buttons);
     return false;
 }
 
-bool CFrame::onWheel(float distance)
-{
-    return onWheel(lastPointer, distance, 0);
-}
+bool CFrame::onWheel(float distance) { return onWheel(lastPointer, distance, 0); }
 
 bool CFrame::onKeyDown(const VstKeyCode& key)
 {
-    if (!list) return false;
+    if (!list)
+        return false;
     const long count = list->getMenu().getNbEntries();
     switch (key.virt)
     {
@@ -176,7 +183,8 @@ bool CFrame::onKeyDown(const VstKeyCode& key)
     {
         const long step = key.virt == kVirtualKeyUp ? count - 1 : 1;
         const long from = list->getHovered() >= 0 ? list->getHovered() : list->getMenu().getCurrent();
-        if (list->setHovered(from < 0 ? 0 : (from + step) % count)) showList();
+        if (list->setHovered(from < 0 ? 0 : (from + step) % count))
+            showList();
         return true;
     }
     case kVirtualKeyReturn:
@@ -205,24 +213,16 @@ void CFrame::openList(COptionMenu& menu)
 
 void CFrame::closeList()
 {
-    if (!list) return;
+    if (!list)
+        return;
     COptionMenu& menu = list->getMenu();
     window->hideList();
     list.reset();
     menu.setDirty(true);
 }
 
-void CFrame::showList()
-{
-    window->showList(*list);
-}
+void CFrame::showList() { window->showList(*list); }
 
-CColor CFrame::getPixel(int x, int y) const
-{
-    return image->getPixel(x, y);
-}
+CColor CFrame::getPixel(int x, int y) const { return image->getPixel(x, y); }
 
-bool CFrame::saveToPng(const char* path) const
-{
-    return image->saveToPng(path);
-}
+bool CFrame::saveToPng(const char* path) const { return image->saveToPng(path); }

@@ -15,7 +15,7 @@ class PlatformWindow;
 
 class CFrame
 {
-  public:
+public:
     // With a parent window the frame is a child window of it on the system back end; with a
     // null parent it draws only into memory (tests and screenshots feed it events directly).
     CFrame(const CRect& size, void* parent, AEffGUIEditor* editor);
@@ -61,7 +61,7 @@ class CFrame
     CColor getPixel(int x, int y) const;
     bool saveToPng(const char* path) const;
 
-  private:
+private:
     void drawView(CView& view);
     void showList();
 

@@ -12,7 +12,8 @@ COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, long tag
 {
     setListener(listener);
     setTag(tag);
-    if (backgroundWhenOpen) backgroundWhenOpen->remember();
+    if (backgroundWhenOpen)
+        backgroundWhenOpen->remember();
 }
 
 COptionMenu::~COptionMenu()
@@ -20,13 +21,16 @@ COptionMenu::~COptionMenu()
     // An open list points at this menu.
     if (getFrame() && getFrame()->getOpenList() && &getFrame()->getOpenList()->getMenu() == this)
         getFrame()->closeList();
-    if (backgroundWhenOpen) backgroundWhenOpen->forget();
-    if (scheme) scheme->forget();
+    if (backgroundWhenOpen)
+        backgroundWhenOpen->forget();
+    if (scheme)
+        scheme->forget();
 }
 
 bool COptionMenu::addEntry(const char* text, long index, bool enabled)
 {
-    if (!text) return false;
+    if (!text)
+        return false;
     const long at = index < 0 || index > getNbEntries() ? getNbEntries() : index;
     entries.insert(entries.begin() + at, Entry{text, enabled});
     setDirty(true);
@@ -41,8 +45,7 @@ void COptionMenu::removeAllEntry()
 
 const char* COptionMenu::getEntry(long index) const
 {
-    return index >= 0 && index < getNbEntries() ? entries[static_cast<std::size_t>(index)].text.c_str()
-                                                : nullptr;
+    return index >= 0 && index < getNbEntries() ? entries[static_cast<std::size_t>(index)].text.c_str() : nullptr;
 }
 
 bool COptionMenu::isEntryEnabled(long index) const
@@ -58,15 +61,18 @@ long COptionMenu::getCurrent() const
 
 bool COptionMenu::setCurrent(long index)
 {
-    if (index < 0 || index >= getNbEntries()) return false;
+    if (index < 0 || index >= getNbEntries())
+        return false;
     value = static_cast<float>(index);
     return true;
 }
 
 void COptionMenu::setScheme(COptionMenuScheme* newScheme)
 {
-    if (newScheme) newScheme->remember();
-    if (scheme) scheme->forget();
+    if (newScheme)
+        newScheme->remember();
+    if (scheme)
+        scheme->forget();
     scheme = newScheme;
 }
 
@@ -88,13 +94,13 @@ bool COptionMenu::onMouseDown(const CPoint&, long buttons)
 
 void COptionMenu::choose(long index)
 {
-    if (isEntryEnabled(index)) changeValue(static_cast<float>(index));
+    if (isEntryEnabled(index))
+        changeValue(static_cast<float>(index));
 }
 
 CBitmap* COptionMenu::getShownBackground() const
 {
-    const bool open =
-        getFrame() && getFrame()->getOpenList() && &getFrame()->getOpenList()->getMenu() == this;
+    const bool open = getFrame() && getFrame()->getOpenList() && &getFrame()->getOpenList()->getMenu() == this;
     return open && backgroundWhenOpen ? backgroundWhenOpen : getBackground();
 }
 
@@ -128,16 +134,14 @@ long COptionMenuList::entryAt(const CPoint& where) const
 
 bool COptionMenuList::setHovered(long index)
 {
-    if (index == hovered) return false;
+    if (index == hovered)
+        return false;
     hovered = index;
     draw();
     return true;
 }
 
-CColor COptionMenuList::getPixel(int x, int y) const
-{
-    return image->getPixel(x, y);
-}
+CColor COptionMenuList::getPixel(int x, int y) const { return image->getPixel(x, y); }
 
 void COptionMenuList::draw()
 {
@@ -151,7 +155,8 @@ void COptionMenuList::draw()
                           static_cast<int>(i + 1) * kEntryHeight);
         const bool enabled = menu.isEntryEnabled(i);
         const bool highlighted = enabled && i == hovered;
-        if (highlighted) context.fillRect(entry, scheme.getSelectionColor());
+        if (highlighted)
+            context.fillRect(entry, scheme.getSelectionColor());
         const CColor& color = !enabled      ? scheme.getDisabledTextColor()
                               : highlighted ? scheme.getSelectedTextColor()
                                             : scheme.getTextColor();
@@ -161,7 +166,7 @@ void COptionMenuList::draw()
             context.drawLine({3, middle}, {5, middle + 2}, color);
             context.drawLine({5, middle + 2}, {9, middle - 3}, color);
         }
-        context.drawString(menu.getEntry(i), {kCheckColumn, entry.top, entry.right, entry.bottom},
-                           scheme.getFont(), color, kLeftText);
+        context.drawString(menu.getEntry(i), {kCheckColumn, entry.top, entry.right, entry.bottom}, scheme.getFont(),
+                           color, kLeftText);
     }
 }

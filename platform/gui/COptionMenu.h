@@ -13,7 +13,7 @@ class ImageBuffer;
 // Colours and font of an open list.
 class COptionMenuScheme : public CReferenceCounter
 {
-  public:
+public:
     void setBackgroundColor(const CColor& color) { background = color; }
     void setSelectionColor(const CColor& color) { selection = color; }
     void setTextColor(const CColor& color) { text = color; }
@@ -30,7 +30,7 @@ class COptionMenuScheme : public CReferenceCounter
     const CColor& getDisabledTextColor() const { return disabledText; }
     CFont getFont() const { return font; }
 
-  private:
+private:
     CColor background{255, 255, 255, 0};
     CColor selection{49, 106, 197, 0};
     CColor text{0, 0, 0, 0};
@@ -42,7 +42,7 @@ class COptionMenuScheme : public CReferenceCounter
 // The value is the index of the current entry.
 class COptionMenu : public CParamDisplay
 {
-  public:
+public:
     // backgroundWhenOpen is shown while the list is open; null means background.
     COptionMenu(const CRect& size, CControlListener* listener, long tag, CBitmap* background = nullptr,
                 CBitmap* backgroundWhenOpen = nullptr, long style = 0);
@@ -69,11 +69,11 @@ class COptionMenu : public CParamDisplay
     // index already was the current entry.
     void choose(long index);
 
-  protected:
+protected:
     CBitmap* getShownBackground() const override;
     void getDisplayText(char* text, int capacity) const override;
 
-  private:
+private:
     struct Entry
     {
         std::string text;
@@ -89,7 +89,7 @@ class COptionMenu : public CParamDisplay
 // the frame). The frame owns it while it is open and routes the pointer to it.
 class COptionMenuList
 {
-  public:
+public:
     explicit COptionMenuList(COptionMenu& menu);
     ~COptionMenuList();
     COptionMenuList(const COptionMenuList&) = delete;
@@ -109,7 +109,7 @@ class COptionMenuList
     static constexpr int kEntryHeight = 14;
     static constexpr int kCheckColumn = 12;
 
-  private:
+private:
     void draw();
 
     COptionMenu& menu;

@@ -10,7 +10,7 @@ class CFrame;
 
 class CControlListener
 {
-  public:
+public:
     virtual ~CControlListener() = default;
     // A user gesture changed control's value.
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
@@ -18,7 +18,7 @@ class CControlListener
 
 class CView
 {
-  public:
+public:
     explicit CView(const CRect& size) : size(size) {}
     virtual ~CView() = default;
     CView(const CView&) = delete;
@@ -44,19 +44,19 @@ class CView
     // distance: wheel notches, positive away from the user. Returns true when used.
     virtual bool onWheel(const CPoint&, float /*distance*/, long /*buttons*/) { return false; }
 
-  protected:
+protected:
     virtual void wasDrawn() { dirty = false; }
 
     CRect size;
 
-  private:
+private:
     CFrame* frame = nullptr;
     bool dirty = true;
 };
 
 class CControl : public CView
 {
-  public:
+public:
     // Holds a reference to background (which may be null) for the control's life.
     CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background);
     ~CControl() override;
@@ -81,7 +81,7 @@ class CControl : public CView
 
     bool isDirty() const override { return CView::isDirty() || value != oldValue; }
 
-  protected:
+protected:
     void beginEdit();
     void endEdit();
     // A user change: sets the value, tells the listener and marks the control for redraw.
@@ -92,7 +92,7 @@ class CControl : public CView
 
     float value = 0.0f;
 
-  private:
+private:
     CControlListener* listener;
     long tag;
     long editIndex = -1;

@@ -21,10 +21,7 @@ struct CRect
     int bottom = 0;
 
     constexpr CRect() = default;
-    constexpr CRect(int left, int top, int right, int bottom)
-        : left(left), top(top), right(right), bottom(bottom)
-    {
-    }
+    constexpr CRect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom) {}
 
     constexpr int getWidth() const { return right - left; }
     constexpr int getHeight() const { return bottom - top; }

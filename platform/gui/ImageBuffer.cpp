@@ -4,7 +4,8 @@
 
 CColor ImageBuffer::getPixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {};
     const std::uint32_t pixel = getRow(y)[x];
     return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
             static_cast<std::uint8_t>(pixel), 0};

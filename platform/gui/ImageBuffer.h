@@ -10,7 +10,7 @@
 
 class ImageBuffer
 {
-  public:
+public:
     ImageBuffer(int width, int height);
     ~ImageBuffer();
     ImageBuffer(const ImageBuffer&) = delete;
@@ -32,7 +32,7 @@ class ImageBuffer
     // What the platform's drawing keeps behind the image; defined with that drawing.
     struct Surface;
 
-  private:
+private:
     int width;
     int height;
     std::unique_ptr<Surface> surface;

@@ -13,7 +13,7 @@ class ImageBuffer;
 
 class PlatformWindow
 {
-  public:
+public:
     virtual ~PlatformWindow() = default;
 
     // Handles every pending window-system event, without waiting.

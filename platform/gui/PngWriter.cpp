@@ -9,8 +9,7 @@ namespace
 {
 std::uint32_t crc32(const std::vector<unsigned char>& bytes, std::size_t from)
 {
-    static const std::array<std::uint32_t, 256> table = []
-    {
+    static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n)
         {
@@ -75,7 +74,8 @@ std::vector<unsigned char> storedZlib(const std::vector<unsigned char>& raw)
 
 bool writePng(const char* path, int width, int height, const std::function<const std::uint32_t*(int)>& rowAt)
 {
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0)
+        return false;
     // Each row: filter type 0 (none), then red, green, blue per pixel.
     std::vector<unsigned char> raw;
     raw.reserve(static_cast<std::size_t>(height) * (1 + 3 * static_cast<std::size_t>(width)));
@@ -102,7 +102,8 @@ bool writePng(const char* path, int width, int height, const std::function<const
     putChunk(file, "IEND", {});
 
     std::FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
+    if (!out)
+        return false;
     const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
     return std::fclose(out) == 0 && written;
 }

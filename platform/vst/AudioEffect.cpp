@@ -8,8 +8,7 @@ namespace
 {
 AudioEffect* effectOf(AEffect* e) { return static_cast<AudioEffect*>(e->object); }
 
-VstIntPtr VST_CALL dispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                 float opt)
+VstIntPtr VST_CALL dispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     return effectOf(e)->dispatcher(opcode, index, value, ptr, opt);
 }
@@ -24,10 +23,7 @@ void VST_CALL processReplacingEntry(AEffect* e, float** inputs, float** outputs,
     effectOf(e)->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void VST_CALL setParameterEntry(AEffect* e, VstInt32 index, float value)
-{
-    effectOf(e)->setParameter(index, value);
-}
+void VST_CALL setParameterEntry(AEffect* e, VstInt32 index, float value) { effectOf(e)->setParameter(index, value); }
 
 float VST_CALL getParameterEntry(AEffect* e, VstInt32 index) { return effectOf(e)->getParameter(index); }
 } // namespace

@@ -69,8 +69,7 @@ public:
     bool beginEdit(VstInt32 index);
     bool endEdit(VstInt32 index);
 
-    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f);
+    VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
 protected:
     void setFlag(VstInt32 flag, bool state);

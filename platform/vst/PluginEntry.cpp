@@ -8,8 +8,8 @@
 extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster);
 #else
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster);
-extern "C" __attribute__((visibility("default"))) AEffect* vstMainEntry(audioMasterCallback audioMaster)
-    __asm__("main");
+extern "C" __attribute__((visibility("default"))) AEffect*
+vstMainEntry(audioMasterCallback audioMaster) __asm__("main");
 #endif
 
 extern "C" AEffect* VST_CALL VSTPluginMain(audioMasterCallback audioMaster)

@@ -25,12 +25,11 @@ constexpr VstInt32 fourCharCode(char a, char b, char c, char d)
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                 VstIntPtr value, void* ptr, float opt);
-using AEffectDispatcherProc = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                   VstIntPtr value, void* ptr, float opt);
-using AEffectProcessProc = void(VST_CALL*)(AEffect* effect, float** inputs, float** outputs,
-                                           VstInt32 sampleFrames);
+using audioMasterCallback = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                 void* ptr, float opt);
+using AEffectDispatcherProc = VstIntPtr(VST_CALL*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                   void* ptr, float opt);
+using AEffectProcessProc = void(VST_CALL*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
 using AEffectProcessDoubleProc = void(VST_CALL*)(AEffect* effect, double** inputs, double** outputs,
                                                  VstInt32 sampleFrames);
 using AEffectSetParameterProc = void(VST_CALL*)(AEffect* effect, VstInt32 index, float value);
@@ -69,8 +68,8 @@ struct AEffect
 
 #if INTPTR_MAX == INT64_MAX
 static_assert(sizeof(AEffect) == 192, "hosts read the effect record by fixed offsets");
-static_assert(offsetof(AEffect, flags) == 56 && offsetof(AEffect, object) == 96 &&
-                  offsetof(AEffect, uniqueID) == 112 && offsetof(AEffect, processReplacing) == 120,
+static_assert(offsetof(AEffect, flags) == 56 && offsetof(AEffect, object) == 96 && offsetof(AEffect, uniqueID) == 112 &&
+                  offsetof(AEffect, processReplacing) == 120,
               "hosts read the effect record by fixed offsets");
 #endif
 

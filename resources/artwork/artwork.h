@@ -24,7 +24,7 @@ struct BitmapEntry
 
 struct Panel
 {
-    std::string name;   // folder of the bitmaps
+    std::string name; // folder of the bitmaps
     BitmapEntry background;
     std::vector<BitmapEntry> controls;
     void (*drawBackground)(Canvas& canvas);

@@ -13,10 +13,12 @@ const Colour kInk{0.98, 0.95, 0.90};
 const Colour kShadow{0.12, 0, 0};
 
 const KnobLook kKnob{
-    {0.30, 0.29, 0.29}, {0.05, 0.04, 0.04}, // skirt
-    {0.47, 0.46, 0.46}, {0.10, 0.09, 0.09}, // cap
-    {0.98, 0.97, 0.94},                     // pointer
-    kInk,                                   // scale ticks
+    {0.30, 0.29, 0.29},
+    {0.05, 0.04, 0.04}, // skirt
+    {0.47, 0.46, 0.46},
+    {0.10, 0.09, 0.09}, // cap
+    {0.98, 0.97, 0.94}, // pointer
+    kInk,               // scale ticks
 };
 
 const Colour kLedDim{0.03, 0.16, 0.04};
@@ -29,10 +31,7 @@ const Colour kKeyLampOn{1.0, 0.45, 0.12};
 // The LED's centre, on the panel and inside its 15 x 16 bitmap at (78, 13).
 constexpr double kLedX = 7.5, kLedY = 8.0, kLedRadius = 5.0;
 
-void knobFrame(cairo_t* cr, int frame, int width)
-{
-    knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob);
-}
+void knobFrame(cairo_t* cr, int frame, int width) { knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob); }
 
 void drawSpeed(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
 void drawDepth(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
@@ -50,9 +49,9 @@ void drawPresetField(cairo_t* cr, int)
                 {62 / 255.0, 70 / 255.0, 88 / 255.0});
 }
 
-const NamePlateLook kNamePlate{{0.80, 0.79, 0.77}, {0.58, 0.57, 0.56}, 0xc40c, 0.03, 0.02, "chorus",
-                               {0.45, 0.04, 0.05}, 30, {0.15, 0.12, 0.12}, {0.15, 0.12, 0.12}, 0.35, 0.4,
-                               kLampOff, kLampOn};
+const NamePlateLook kNamePlate{
+    {0.80, 0.79, 0.77}, {0.58, 0.57, 0.56}, 0xc40c, 0.03, 0.02,     "chorus", {0.45, 0.04, 0.05}, 30,
+    {0.15, 0.12, 0.12}, {0.15, 0.12, 0.12}, 0.35,   0.4,  kLampOff, kLampOn};
 
 void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
 

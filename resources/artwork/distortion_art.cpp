@@ -16,10 +16,12 @@ const Colour kAccent{0.96, 0.56, 0.16};
 const Colour kShadow{0, 0, 0};
 
 const KnobLook kKnob{
-    {0.30, 0.30, 0.32}, {0.05, 0.05, 0.06}, // skirt
-    {0.46, 0.46, 0.48}, {0.10, 0.10, 0.11}, // cap
-    {0.97, 0.96, 0.92},                     // pointer
-    kInk,                                   // scale ticks
+    {0.30, 0.30, 0.32},
+    {0.05, 0.05, 0.06}, // skirt
+    {0.46, 0.46, 0.48},
+    {0.10, 0.10, 0.11}, // cap
+    {0.97, 0.96, 0.92}, // pointer
+    kInk,               // scale ticks
 };
 
 // Glow colours of the tube, from the outer halo to the hot core.
@@ -29,10 +31,7 @@ const Colour kGlowCore{1.0, 0.92, 0.65};
 const Colour kLampOff{0.22, 0.05, 0.04};
 const Colour kLampOn{1.0, 0.18, 0.10};
 
-void knobFrame(cairo_t* cr, int frame, int width)
-{
-    knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob);
-}
+void knobFrame(cairo_t* cr, int frame, int width) { knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob); }
 
 void drawFreqLow(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
 void drawFreqHigh(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
@@ -146,9 +145,9 @@ void drawPresetField(cairo_t* cr, int)
                 {40 / 255.0, 50 / 255.0, 98 / 255.0});
 }
 
-const NamePlateLook kNamePlate{{0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02, "distortion",
-                               {0.08, 0.08, 0.09}, 27, {0.12, 0.12, 0.13}, {0.08, 0.08, 0.09}, 0.45, 0.3,
-                               kLampOff, kLampOn};
+const NamePlateLook kNamePlate{
+    {0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02,     "distortion", {0.08, 0.08, 0.09}, 27,
+    {0.12, 0.12, 0.13}, {0.08, 0.08, 0.09}, 0.45,     0.3,   kLampOff, kLampOn};
 
 void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
 

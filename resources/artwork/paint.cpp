@@ -10,7 +10,10 @@
 namespace artwork
 {
 
-Colour mix(Colour a, Colour b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour mix(Colour a, Colour b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 Colour scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
 void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
@@ -144,8 +147,7 @@ double textWidth(cairo_t* cr, Font font, double size, const std::string& s, doub
     return width;
 }
 
-double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align,
-            double tracking)
+double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align, double tracking)
 {
     const double width = textWidth(cr, font, size, s, tracking);
     double pen = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;

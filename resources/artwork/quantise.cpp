@@ -94,15 +94,14 @@ std::vector<uint32_t> medianCut(std::vector<ColourCount>& hist, size_t wanted)
     std::vector<Box> boxes{makeBox(hist, 0, hist.size())};
     while (boxes.size() < wanted)
     {
-        auto it = std::max_element(boxes.begin(), boxes.end(),
-                                   [](const Box& a, const Box& b) { return a.error < b.error; });
+        auto it =
+            std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.error < b.error; });
         if (it->error <= 0)
             break;
         Box box = *it;
         int axis = box.axis;
         std::sort(hist.begin() + long(box.begin), hist.begin() + long(box.end),
-                  [axis](const ColourCount& a, const ColourCount& b)
-                  {
+                  [axis](const ColourCount& a, const ColourCount& b) {
                       int va = channel(a.colour, axis), vb = channel(b.colour, axis);
                       return va != vb ? va < vb : a.colour < b.colour;
                   });
@@ -152,8 +151,8 @@ void refine(const std::vector<ColourCount>& hist, std::vector<uint32_t>& palette
         {
             int64_t n = acc[i][3];
             if (n > 0)
-                palette[i] = pack(int((acc[i][0] + n / 2) / n), int((acc[i][1] + n / 2) / n),
-                                  int((acc[i][2] + n / 2) / n));
+                palette[i] =
+                    pack(int((acc[i][0] + n / 2) / n), int((acc[i][1] + n / 2) / n), int((acc[i][2] + n / 2) / n));
         }
     }
 }
@@ -206,8 +205,7 @@ IndexedImage quantise(const RgbImage& image, const QuantiseOptions& options)
         out.palette.push_back(0);
 
     std::unordered_map<uint32_t, uint8_t> lookup;
-    auto indexOf = [&](uint32_t colour)
-    {
+    auto indexOf = [&](uint32_t colour) {
         auto found = lookup.find(colour);
         if (found != lookup.end())
             return found->second;

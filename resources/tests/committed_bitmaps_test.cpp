@@ -22,31 +22,22 @@ struct Expected
     int id;
     int width, height;
     int frames, frameHeight;
-    int x, y;            // control's top-left corner on the background; -1 for the background
+    int x, y;              // control's top-left corner on the background; -1 for the background
     bool cornersShowPanel; // the control leaves its rectangle's corners to the panel
 };
 
 // Transcribed from the panels' tables, not from the drawing program.
 // plugin        id   w    h     frames  fh    x    y    corners
 const Expected kBitmaps[] = {
-    {"distortion", 128, 234, 356, 1, 356, -1, -1, false},
-    {"distortion", 129, 143, 14, 1, 14, 64, 245, false},
-    {"distortion", 130, 215, 144, 2, 72, 8, 270, true},
-    {"distortion", 131, 122, 648, 12, 54, 56, 175, false},
-    {"distortion", 132, 70, 3740, 55, 68, 21, 29, true},
-    {"distortion", 133, 75, 3740, 55, 68, 141, 28, true},
-    {"distortion", 134, 73, 3740, 55, 68, 80, 98, true},
-    {"chorus", 128, 234, 355, 1, 355, -1, -1, false},
-    {"chorus", 129, 143, 16, 1, 16, 65, 244, false},
-    {"chorus", 130, 215, 144, 2, 72, 8, 270, true},
-    {"chorus", 131, 15, 160, 10, 16, 78, 13, true},
-    {"chorus", 132, 70, 3740, 55, 68, 21, 29, true},
-    {"chorus", 133, 75, 3740, 55, 68, 141, 28, true},
-    {"chorus", 134, 73, 3740, 55, 68, 80, 98, true},
-    {"chorus", 135, 45, 74, 2, 37, 27, 197, true},
-    {"chorus", 136, 45, 74, 2, 37, 72, 197, true},
-    {"chorus", 137, 45, 74, 2, 37, 117, 197, true},
-    {"chorus", 138, 45, 74, 2, 37, 162, 197, true},
+    {"distortion", 128, 234, 356, 1, 356, -1, -1, false}, {"distortion", 129, 143, 14, 1, 14, 64, 245, false},
+    {"distortion", 130, 215, 144, 2, 72, 8, 270, true},   {"distortion", 131, 122, 648, 12, 54, 56, 175, false},
+    {"distortion", 132, 70, 3740, 55, 68, 21, 29, true},  {"distortion", 133, 75, 3740, 55, 68, 141, 28, true},
+    {"distortion", 134, 73, 3740, 55, 68, 80, 98, true},  {"chorus", 128, 234, 355, 1, 355, -1, -1, false},
+    {"chorus", 129, 143, 16, 1, 16, 65, 244, false},      {"chorus", 130, 215, 144, 2, 72, 8, 270, true},
+    {"chorus", 131, 15, 160, 10, 16, 78, 13, true},       {"chorus", 132, 70, 3740, 55, 68, 21, 29, true},
+    {"chorus", 133, 75, 3740, 55, 68, 141, 28, true},     {"chorus", 134, 73, 3740, 55, 68, 80, 98, true},
+    {"chorus", 135, 45, 74, 2, 37, 27, 197, true},        {"chorus", 136, 45, 74, 2, 37, 72, 197, true},
+    {"chorus", 137, 45, 74, 2, 37, 117, 197, true},       {"chorus", 138, 45, 74, 2, 37, 162, 197, true},
 };
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
@@ -77,10 +68,7 @@ IndexedImage load(const char* plugin, int id)
     return image;
 }
 
-double luminance(uint32_t c)
-{
-    return 0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff);
-}
+double luminance(uint32_t c) { return 0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff); }
 
 double meanLuminance(const IndexedImage& image, int frame, int frameHeight)
 {

@@ -110,8 +110,7 @@ TEST(Biquad, DesignsMatchTheirAnalyticResponse)
                           Case{Biquad::kPeaking, 6, 1, f0, std::pow(10.0, 6.0 / 20.0)},
                           Case{Biquad::kLowShelf, -12, 1, 0, std::pow(10.0, -12.0 / 20.0)},
                           Case{Biquad::kHighShelf, 9, 1, 22050, std::pow(10.0, 9.0 / 20.0)},
-                          Case{Biquad::kNotch, 0, 1, f0, 0},
-                          Case{Biquad::kResonantLowPass, 0, 0.7071, 0, 1}})
+                          Case{Biquad::kNotch, 0, 1, f0, 0}, Case{Biquad::kResonantLowPass, 0, 0.7071, 0, 1}})
         EXPECT_NEAR(magnitudeAt(section(c.kind, f0, c.gainDb, c.bandwidth), c.probeHz), c.expected, 1e-6)
             << "kind " << c.kind;
 

@@ -87,7 +87,8 @@ TEST(StereoBlocks, biquadMatchesPlainSectionsInBothForms)
             [&](Biquad& bl, Biquad& br, const double* xl, const double* xr, int n, StereoSample* out) {
                 StereoBiquad s(bl, br);
                 for (int j = 0; j < n; ++j)
-                    out[j] = saturating ? s.tickSaturating(StereoSample(xl[j], xr[j])) : s.tick(StereoSample(xl[j], xr[j]));
+                    out[j] =
+                        saturating ? s.tickSaturating(StereoSample(xl[j], xr[j])) : s.tick(StereoSample(xl[j], xr[j]));
                 s.store(bl, br);
             });
     }

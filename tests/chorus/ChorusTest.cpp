@@ -65,9 +65,9 @@ TEST(ChorusMode, QuantisesTheTargetAndShowsTheModeNumber)
         float target;
         const char* display;
     };
-    const Case cases[] = {{-0.2f, 0.0f, "1"},  {0.0f, 0.0f, "1"},    {0.329f, 0.0f, "1"},
-                          {0.33f, 0.33f, "2"}, {0.5f, 0.33f, "2"},   {0.66f, 0.66f, "3"},
-                          {0.99f, 0.66f, "3"}, {1.0f, 1.0f, "4"},    {7.0f, 1.0f, "4"}};
+    const Case cases[] = {{-0.2f, 0.0f, "1"},  {0.0f, 0.0f, "1"},  {0.329f, 0.0f, "1"},
+                          {0.33f, 0.33f, "2"}, {0.5f, 0.33f, "2"}, {0.66f, 0.66f, "3"},
+                          {0.99f, 0.66f, "3"}, {1.0f, 1.0f, "4"},  {7.0f, 1.0f, "4"}};
     Instance fx(kChorus);
     for (const Case& c : cases)
     {
@@ -220,10 +220,8 @@ TEST(ChorusVoices, EchoesComeFromTheModesVoicesOnTheirSides)
         float mode;
         std::vector<std::size_t> left, right;
     };
-    const Case cases[] = {{0.0f, {926}, {926}},
-                          {0.33f, {926}, {926}},
-                          {0.66f, {926}, {1102}},
-                          {1.0f, {926, 661}, {1102, 1278}}};
+    const Case cases[] = {
+        {0.0f, {926}, {926}}, {0.33f, {926}, {926}}, {0.66f, {926}, {1102}}, {1.0f, {926, 661}, {1102, 1278}}};
     const std::size_t candidates[] = {661, 926, 1102, 1278};
     for (const Case& c : cases)
     {
@@ -327,8 +325,8 @@ TEST(ChorusMix, ZeroMixIsTheScaledAndClippedDryPath)
         float in;
         float out;
     };
-    const Case cases[] = {{1.0f, 0.918182f},  {-1.0f, -0.848468f}, {0.5f, 0.4875f},  {-0.5f, -0.4875f},
-                          {0.87f, 0.84825f},  {-0.72f, -0.702f},   {0.0f, 0.0f},     {3.0f, 0.989888f}};
+    const Case cases[] = {{1.0f, 0.918182f}, {-1.0f, -0.848468f}, {0.5f, 0.4875f}, {-0.5f, -0.4875f},
+                          {0.87f, 0.84825f}, {-0.72f, -0.702f},   {0.0f, 0.0f},    {3.0f, 0.989888f}};
     Instance fx(kChorus);
     fx->setParameter(kMix, 0.0f);
     fx->resume();
@@ -398,8 +396,7 @@ TEST(ChorusRates, ResumesAtChangingRatesStayFiniteAndBounded)
     {
         fx->setSampleRate(rate);
         fx->resume();
-        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(static_cast<std::size_t>(rate), 1.0f), 512), 1.0f))
-            << rate;
+        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(static_cast<std::size_t>(rate), 1.0f), 512), 1.0f)) << rate;
     }
 }
 

@@ -263,14 +263,14 @@ TEST_P(DistortionSampleRate, OutOfWindowRatesFallBackTo44100AndStayStored)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, DistortionSampleRate,
-    ::testing::Values(RateCase{std::numeric_limits<float>::quiet_NaN(), true, true},
-                      RateCase{std::numeric_limits<float>::infinity(), true, true}, RateCase{0.0f, true, true},
-                      RateCase{19999.0f, true, true}, RateCase{200000.0f, true, true},
-                      // Resume takes these; the mapping works at 44100 and stores it.
-                      RateCase{150000.0f, false, true}, RateCase{192000.0f, false, true},
-                      RateCase{96000.0f, false, false}));
+INSTANTIATE_TEST_SUITE_P(Rates, DistortionSampleRate,
+                         ::testing::Values(RateCase{std::numeric_limits<float>::quiet_NaN(), true, true},
+                                           RateCase{std::numeric_limits<float>::infinity(), true, true},
+                                           RateCase{0.0f, true, true}, RateCase{19999.0f, true, true},
+                                           RateCase{200000.0f, true, true},
+                                           // Resume takes these; the mapping works at 44100 and stores it.
+                                           RateCase{150000.0f, false, true}, RateCase{192000.0f, false, true},
+                                           RateCase{96000.0f, false, false}));
 
 TEST(DistortionSampleRate, UnusableRateSetWithoutResumeStillGivesFiniteOutput)
 {

@@ -1,7 +1,7 @@
 // The editor's life as a host sees it: its rectangle, open and close in any order, idle calls
 // at any time, and the requests a host may get wrong.
-#include "PanelFixture.h"
 #include "OpenFiles.h"
+#include "PanelFixture.h"
 
 #include <cstdlib>
 #include <optional>
@@ -15,18 +15,20 @@ namespace
 // Unsets an environment variable for the life of the guard.
 class WithoutVariable
 {
-  public:
+public:
     explicit WithoutVariable(const char* name) : name(name)
     {
-        if (const char* value = std::getenv(name)) saved = value;
+        if (const char* value = std::getenv(name))
+            saved = value;
         unsetenv(name);
     }
     ~WithoutVariable()
     {
-        if (saved) setenv(name, saved->c_str(), 1);
+        if (saved)
+            setenv(name, saved->c_str(), 1);
     }
 
-  private:
+private:
     const char* name;
     std::optional<std::string> saved;
 };
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, EditorRect,
 
 class EditorWithoutWindow : public ::testing::TestWithParam<const PluginKind*>
 {
-  protected:
+protected:
     // Idle calls must neither call the host nor serve the refresh request the host's last
     // parameter change raised.
     void expectIdleDoesNothing(testing_support::Instance& fx)
@@ -189,8 +191,7 @@ TEST_P(EditorLifecycle, aHostProgramChangeIsShownAfterOneIdle)
     window->idle();
     const Piece& selector = pieceOf(kind(), Piece::selector, -1);
     const int fieldWidth = art.width(selector);
-    const host::Picture before =
-        window->capture().crop(selector.left, selector.top, fieldWidth, selector.frameHeight);
+    const host::Picture before = window->capture().crop(selector.left, selector.top, fieldWidth, selector.frameHeight);
 
     fx->setProgram(3);
     window->idle();
@@ -232,8 +233,7 @@ TEST_P(DistortionFollowing, hostAutomationMovesTheKnobOnTheNextIdleThroughTheRef
     EXPECT_EQ(shownFrame(Piece::knob, 1), knobFrame(0.2f));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panel, DistortionFollowing, ::testing::Values(&kDistortion),
-                         testing_support::kindName);
+INSTANTIATE_TEST_SUITE_P(Panel, DistortionFollowing, ::testing::Values(&kDistortion), testing_support::kindName);
 
 using ChorusFollowing = EditorWindowTest;
 
@@ -261,8 +261,7 @@ TEST_P(ChorusFollowing, theModeGroupLightsTheButtonOfTheAutomatedMode)
         window->idle();
         const host::Picture screen = window->capture();
         for (int button = 0; button < 4; ++button)
-            EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, button)),
-                      button == c.lit ? 1 : 0)
+            EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, button)), button == c.lit ? 1 : 0)
                 << "Mode " << c.mode << ", button " << button;
     }
 }

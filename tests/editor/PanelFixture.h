@@ -57,20 +57,18 @@ inline const std::vector<Piece>& piecesOf(const PluginKind& kind)
 inline const Piece& pieceOf(const PluginKind& kind, Piece::Kind pieceKind, int index)
 {
     for (const Piece& piece : piecesOf(kind))
-        if (piece.kind == pieceKind && piece.index == index) return piece;
+        if (piece.kind == pieceKind && piece.index == index)
+            return piece;
     ADD_FAILURE() << "no such piece";
     return piecesOf(kind).front();
 }
 
-inline int centreX(const Piece& piece, int width)
-{
-    return piece.left + width / 2;
-}
+inline int centreX(const Piece& piece, int width) { return piece.left + width / 2; }
 
 // The committed BMPs, decoded by the kit.
 class Artwork
 {
-  public:
+public:
     explicit Artwork(const PluginKind& kind) : folder(std::string(ARTWORK_DIR) + "/" + kind.name + "/") {}
     ~Artwork()
     {
@@ -113,7 +111,8 @@ class Artwork
     int shownFrame(const host::Picture& screen, const Piece& piece)
     {
         for (int frame = 0; frame < frameCount(piece); ++frame)
-            if (shows(screen, piece, frame)) return frame;
+            if (shows(screen, piece, frame))
+                return frame;
         return -1;
     }
 
@@ -138,8 +137,7 @@ class Artwork
             for (int y = 0; y < piece.frameHeight; ++y)
                 for (int x = 0; x < strip.getWidth(); ++x)
                 {
-                    const std::size_t at =
-                        static_cast<std::size_t>((piece.top + y) * screen.width + piece.left + x);
+                    const std::size_t at = static_cast<std::size_t>((piece.top + y) * screen.width + piece.left + x);
                     if (piece.kind == Piece::selector)
                         skip[at] = true;
                     else
@@ -153,29 +151,20 @@ class Artwork
         return count;
     }
 
-  private:
+private:
     std::string folder;
     std::map<int, CBitmap*> bitmaps;
 };
 
 // The frame each kind of control must show for a value.
-inline int knobFrame(float value)
-{
-    return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0));
-}
-inline int onOffFrame(float value)
-{
-    return value == 0.0f ? 0 : 1;
-}
+inline int knobFrame(float value) { return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0)); }
+inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
 inline int displayFrame(float reading)
 {
     return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * 9.0 + 0.5);
 }
 // The lit mode button for a Mode value.
-inline int modeButtonOf(float mode)
-{
-    return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3;
-}
+inline int modeButtonOf(float mode) { return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3; }
 
 // A begin or end of edit (value 0) or an automation message, as the host saw it.
 struct EditCall
@@ -183,10 +172,7 @@ struct EditCall
     VstInt32 opcode;
     VstInt32 index;
     float value;
-    bool operator==(const EditCall& o) const
-    {
-        return opcode == o.opcode && index == o.index && value == o.value;
-    }
+    bool operator==(const EditCall& o) const { return opcode == o.opcode && index == o.index && value == o.value; }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const EditCall& c)
@@ -197,11 +183,12 @@ inline std::ostream& operator<<(std::ostream& out, const EditCall& c)
 // One instance of a plug-in with its editor window; skipped without an X display.
 class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
 {
-  protected:
+protected:
     void SetUp() override
     {
         window = std::make_unique<host::EditorWindow>(*fx.plugin);
-        if (!window->isAvailable()) GTEST_SKIP() << "no X display with XTest";
+        if (!window->isAvailable())
+            GTEST_SKIP() << "no X display with XTest";
     }
     void TearDown() override { window.reset(); }
 
@@ -263,7 +250,8 @@ class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
     {
         std::vector<float> values;
         for (const EditCall& call : editCalls())
-            if (call.opcode == audioMasterAutomate && call.index == index) values.push_back(call.value);
+            if (call.opcode == audioMasterAutomate && call.index == index)
+                values.push_back(call.value);
         return values;
     }
 

@@ -45,8 +45,7 @@ TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
     {
         host::StereoBuffer in(44100);
         for (std::size_t i = 0; i < in.frames(); ++i)
-            in.channel[0][i] = in.channel[1][i] =
-                std::sin(0.03 * static_cast<double>(i)) < 0.0 ? -level : level;
+            in.channel[0][i] = in.channel[1][i] = std::sin(0.03 * static_cast<double>(i)) < 0.0 ? -level : level;
         host::StereoBuffer out(in.frames());
         host::render(*fx.plugin, in, out, 512);
         const float reading = fx->getParameter(kind().reading);

@@ -26,7 +26,7 @@ std::vector<float> programValues(const PluginKind& kind, int program)
 
 class PointerTest : public EditorWindowTest
 {
-  protected:
+protected:
     struct Point
     {
         int x, y;
@@ -89,7 +89,8 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
     EXPECT_EQ(fx->dispatch(effSetEditKnobMode, 0, kLinearMode), 1);
     for (const Case& c : cases)
     {
-        if (c.kind != &kind()) continue;
+        if (c.kind != &kind())
+            continue;
         SCOPED_TRACE(::testing::Message() << "knob " << c.knob << " moved " << c.pixels);
         fx->setParameter(c.knob, 0.8f);
         window->idle();
@@ -105,11 +106,13 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
 
         hostSide().clearCalls();
         window->press();
-        if (c.pixels) window->moveTo(centre.x + c.pixels, centre.y);
+        if (c.pixels)
+            window->moveTo(centre.x + c.pixels, centre.y);
         window->release();
         window->moveTo(centre.x, centre.y);
         std::vector<EditCall> expected{{audioMasterBeginEdit, c.knob, 0.0f}};
-        if (c.pixels) expected.push_back({audioMasterAutomate, c.knob, c.sent});
+        if (c.pixels)
+            expected.push_back({audioMasterAutomate, c.knob, c.sent});
         expected.push_back({audioMasterEndEdit, c.knob, 0.0f});
         EXPECT_EQ(editCalls(), expected);
         EXPECT_EQ(fx->getParameter(c.knob), c.sent);
@@ -237,10 +240,10 @@ TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
         {
             const host::Picture screen = window->capture();
             for (int other = 0; other < 4; ++other)
-                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, other)),
-                          other == button ? 1 : 0)
+                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, other)), other == button ? 1 : 0)
                     << (released ? "released, " : "held, ") << "button " << other;
-            if (!released) window->release();
+            if (!released)
+                window->release();
         }
         EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f},
                                                       {audioMasterAutomate, 3, mode},

@@ -40,8 +40,18 @@ public:
     }
     float number()
     {
-        static const float special[] = {0.0f, -0.0f, 1.0f, 0.5f, -1.0f, 1e-45f, 1e-38f, 3e38f, -3e38f,
-                                        __builtin_inff(), -__builtin_inff(), __builtin_nanf("")};
+        static const float special[] = {0.0f,
+                                        -0.0f,
+                                        1.0f,
+                                        0.5f,
+                                        -1.0f,
+                                        1e-45f,
+                                        1e-38f,
+                                        3e38f,
+                                        -3e38f,
+                                        __builtin_inff(),
+                                        -__builtin_inff(),
+                                        __builtin_nanf("")};
         const std::uint8_t pick = take<std::uint8_t>();
         if (pick < 64)
             return special[pick % (sizeof(special) / sizeof(special[0]))];
@@ -66,9 +76,8 @@ bool takesForeignPointer(std::int32_t opcode)
            opcode == effGetMidiProgramName || opcode == effGetCurrentMidiProgram ||
            opcode == effGetMidiProgramCategory || opcode == effGetMidiKeyName || opcode == effGetInputProperties ||
            opcode == effGetOutputProperties || opcode == effGetParameterProperties || opcode == effGetIcon ||
-           opcode == effShellGetNextPlugin || opcode == effEditDraw || opcode == effEditMouse ||
-           opcode == effEditKey || opcode == effGetErrorText || opcode == effGetCurrentPosition ||
-           opcode == effGetDestinationBuffer;
+           opcode == effShellGetNextPlugin || opcode == effEditDraw || opcode == effEditMouse || opcode == effEditKey ||
+           opcode == effGetErrorText || opcode == effGetCurrentPosition || opcode == effGetDestinationBuffer;
 }
 
 void dispatchAny(host::Plugin& plugin, Reader& in)
@@ -104,7 +113,8 @@ void dispatchAny(host::Plugin& plugin, Reader& in)
 void processAny(host::Plugin& plugin, Reader& in, bool replacing)
 {
     static std::vector<float> buffers[4];
-    const std::int32_t frames = in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
+    const std::int32_t frames =
+        in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
     const bool silent = in.take<std::uint8_t>() < 64;
     for (auto& buffer : buffers)
         buffer.assign(static_cast<std::size_t>(frames) + 1, 0.0f);

@@ -13,8 +13,7 @@ namespace
 CColor pixelOf(const CBitmap& bitmap, int x, int y)
 {
     const std::uint32_t p = bitmap.getPixels()[static_cast<std::size_t>(y) * bitmap.getWidth() + x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-            static_cast<std::uint8_t>(p), 0};
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 0};
 }
 
 // Odd widths leave padding at the end of every row; every pixel differs from its neighbours.
@@ -49,7 +48,8 @@ TEST_P(BmpDecoding, readsEveryPixelInPlace)
     const BmpCase c = GetParam();
     const IndexedImage source = gradientImage(c.width, 4);
     std::vector<unsigned char> file = encodeBmp(source, c.bits, c.topDown);
-    if (!c.fileHeader) file.erase(file.begin(), file.begin() + 14);
+    if (!c.fileHeader)
+        file.erase(file.begin(), file.begin() + 14);
     const CBitmap bitmap(file.data(), file.size());
     ASSERT_TRUE(bitmap.isLoaded());
     ASSERT_EQ(bitmap.getWidth(), c.width);
@@ -61,9 +61,8 @@ TEST_P(BmpDecoding, readsEveryPixelInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BmpDecoding,
                          ::testing::Values(BmpCase{8, false, 5}, BmpCase{8, false, 8}, BmpCase{8, true, 3},
-                                           BmpCase{24, false, 5}, BmpCase{24, true, 2},
-                                           BmpCase{8, false, 5, false}, BmpCase{8, true, 3, false},
-                                           BmpCase{24, false, 5, false}));
+                                           BmpCase{24, false, 5}, BmpCase{24, true, 2}, BmpCase{8, false, 5, false},
+                                           BmpCase{8, true, 3, false}, BmpCase{24, false, 5, false}));
 
 TEST(BmpDecoding, refusesWhatItCannotRead)
 {

@@ -192,10 +192,8 @@ TEST_P(KickButton, reportsPressLeaveReenterAndRelease)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, KickButton,
-                         ::testing::Values(KickCase{"dark", 0.0f, {1, 0, 1, 0}},
-                                           KickCase{"lit", 1.0f, {0, 1, 0, 0}}),
-                         [](const ::testing::TestParamInfo<KickCase>& info)
-                         { return std::string(info.param.name); });
+                         ::testing::Values(KickCase{"dark", 0.0f, {1, 0, 1, 0}}, KickCase{"lit", 1.0f, {0, 1, 0, 0}}),
+                         [](const ::testing::TestParamInfo<KickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KitTest, kickButtonReleasedOutsideReportsZero)
 {

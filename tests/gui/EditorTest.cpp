@@ -40,12 +40,10 @@ TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
 
 TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
 {
-    std::thread audio(
-        [this]
-        {
-            editor->postUpdate();
-            editor->setParameter(0, 0.25f);
-        });
+    std::thread audio([this] {
+        editor->postUpdate();
+        editor->setParameter(0, 0.25f);
+    });
     audio.join();
     editor->idle();
     editor->idle();

@@ -33,7 +33,7 @@ inline VstIntPtr VST_CALL recordingHost(AEffect*, VstInt32 opcode, VstInt32 inde
 
 class FakeEffect : public AudioEffectX
 {
-  public:
+public:
     FakeEffect() : AudioEffectX(recordingHost, 10, 4) {}
 };
 
@@ -57,7 +57,7 @@ inline std::ostream& operator<<(std::ostream& out, const HostCall& c)
 // kick button (3) and option menu (4) with five entries.
 class TestEditor : public AEffGUIEditor, public CControlListener
 {
-  public:
+public:
     static constexpr CRect kKnobRect{0, 0, 20, 20};
     static constexpr CRect kOnOffRect{24, 0, 32, 5};
     static constexpr CRect kDisplayRect{36, 0, 42, 3};
@@ -72,7 +72,8 @@ class TestEditor : public AEffGUIEditor, public CControlListener
 
     bool open(void* parent) override
     {
-        if (!AEffGUIEditor::open(parent)) return false;
+        if (!AEffGUIEditor::open(parent))
+            return false;
         using namespace testbitmaps;
         frame = new CFrame({0, 0, kPanelWidth, kPanelHeight}, parent, this);
         frame->setBackground(background);
@@ -130,7 +131,7 @@ class TestEditor : public AEffGUIEditor, public CControlListener
 // An open offscreen test panel with both logs cleared.
 class KitTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(editor->openOffscreen());
@@ -146,7 +147,8 @@ class KitTest : public ::testing::Test
         editor->idle();
         const CColor shown = frame->getPixel(area.left, area.top);
         for (int i = 0; i < frames; ++i)
-            if (shown == testbitmaps::frameColor(i)) return i;
+            if (shown == testbitmaps::frameColor(i))
+                return i;
         return -1;
     }
 

@@ -17,7 +17,7 @@ CPoint entryPoint(const COptionMenuList& list, int entry)
 
 class OptionMenuTest : public KitTest
 {
-  protected:
+protected:
     void SetUp() override
     {
         KitTest::SetUp();
@@ -109,11 +109,11 @@ TEST_F(OptionMenuTest, listIsDrawnWithTheSchemeAndChecksTheCurrentEntry)
 {
     const COptionMenuList& list = openList();
     frame->onMouseMoved(entryPoint(list, 3), 0);
-    auto checkColumnHasText = [&list](int entry)
-    {
+    auto checkColumnHasText = [&list](int entry) {
         for (int y = 0; y < COptionMenuList::kEntryHeight; ++y)
             for (int x = 0; x < COptionMenuList::kCheckColumn; ++x)
-                if (list.getPixel(x, entry * COptionMenuList::kEntryHeight + y) == kEntryText) return true;
+                if (list.getPixel(x, entry * COptionMenuList::kEntryHeight + y) == kEntryText)
+                    return true;
         return false;
     };
     EXPECT_TRUE(checkColumnHasText(1));

@@ -75,8 +75,7 @@ inline std::vector<unsigned char> encodeBmp(const IndexedImage& image, int bits,
     const std::size_t paletteSize = bits == 8 ? image.palette.size() * 4 : 0;
     const std::size_t offset = 14 + 40 + paletteSize;
     std::vector<unsigned char> file(offset + stride * image.height, 0);
-    auto put = [&file](std::size_t at, std::uint32_t v, int bytes)
-    {
+    auto put = [&file](std::size_t at, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             file[at + i] = static_cast<unsigned char>(v >> (8 * i));
     };

@@ -15,32 +15,33 @@ using namespace testbitmaps;
 
 class X11Test : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY") || !(display = XOpenDisplay(nullptr))) GTEST_SKIP() << "no X display";
+        if (!std::getenv("DISPLAY") || !(display = XOpenDisplay(nullptr)))
+            GTEST_SKIP() << "no X display";
         int event = 0;
         int error = 0;
         int major = 0;
         int minor = 0;
-        if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest";
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTest";
         const Window root = DefaultRootWindow(display);
         host = XCreateSimpleWindow(display, root, 40, 30, 200, 150, 0, 0, 0);
         XMapRaised(display, host);
         XSync(display, False);
-        ASSERT_TRUE(waitFor(
-            [this]
-            {
-                XWindowAttributes attributes;
-                XGetWindowAttributes(display, host, &attributes);
-                return attributes.map_state == IsViewable;
-            }));
+        ASSERT_TRUE(waitFor([this] {
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display, host, &attributes);
+            return attributes.map_state == IsViewable;
+        }));
         hostCalls().clear();
     }
 
     void TearDown() override
     {
-        if (!display) return;
+        if (!display)
+            return;
         XDestroyWindow(display, host);
         XCloseDisplay(display);
     }
@@ -52,8 +53,10 @@ class X11Test : public ::testing::Test
         for (int i = 0; i < 400; ++i)
         {
             XSync(display, False);
-            if (editor && editor->getFrame()) editor->idle();
-            if (done()) return true;
+            if (editor && editor->getFrame())
+                editor->idle();
+            if (done())
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
@@ -96,14 +99,16 @@ class X11Test : public ::testing::Test
         Window* children = nullptr;
         unsigned count = 0;
         XQueryTree(display, host, &root, &parentOfHost, &children, &count);
-        if (children) XFree(children);
+        if (children)
+            XFree(children);
         return count;
     }
 
     CColor shownAt(const CPoint& where)
     {
         XImage* image = XGetImage(display, host, where.x, where.y, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return {};
+        if (!image)
+            return {};
         const unsigned long pixel = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),

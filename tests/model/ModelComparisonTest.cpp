@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,14 +90,14 @@ host::StereoBuffer makeSignal(float sampleRate, double seconds)
 
 enum Feature : unsigned
 {
-    kAutomation = 1u << 0,             // random values for the real parameters, also outside 0..1
-    kPseudoParameters = 1u << 1,       // calls on indices that are no real parameter
-    kProgramSwitches = 1u << 2,        // including numbers outside 0..9
+    kAutomation = 1u << 0,       // random values for the real parameters, also outside 0..1
+    kPseudoParameters = 1u << 1, // calls on indices that are no real parameter
+    kProgramSwitches = 1u << 2,  // including numbers outside 0..9
     kOnOffToggles = 1u << 3,
     kSuspendResume = 1u << 4,
-    kRateChanges = 1u << 5,            // suspend, new rate (also outside the accepted window), resume
-    kRateWithoutResume = 1u << 6,      // a new valid rate stored while running
-    kProcessWhileSuspended = 1u << 7,  // suspend, keep processing, resume later
+    kRateChanges = 1u << 5,           // suspend, new rate (also outside the accepted window), resume
+    kRateWithoutResume = 1u << 6,     // a new valid rate stored while running
+    kProcessWhileSuspended = 1u << 7, // suspend, keep processing, resume later
     // All but the two that no host does on purpose.
     kEverything = (1u << 6) - 1,
 };
@@ -114,8 +114,8 @@ struct Scenario
     std::string name;
     const PluginKind* kind;
     float sampleRate;
-    int program;  // selected after construction; -1 keeps program 0
-    float mode;   // chorus Mode value set after the program; negative keeps the program's
+    int program;             // selected after construction; -1 keeps program 0
+    float mode;              // chorus Mode value set after the program; negative keeps the program's
     std::vector<int> blocks; // host call sizes, cycled
     Output output;
     unsigned features;
@@ -134,8 +134,14 @@ std::vector<Scenario> makeScenarios()
     // Every factory program, each at another rate, block size and output mode.
     for (const PluginKind* kind : {&kDistortion, &kChorus})
         for (int p = 0; p < 10; ++p)
-            list.push_back({std::string(kind->name) + "_program" + std::to_string(p), kind, kRates[p % 6], p, -1.0f,
-                            {kBlockSizes[(p + (kind == &kChorus ? 3 : 0)) % 8]}, static_cast<Output>(p % 3), 0u,
+            list.push_back({std::string(kind->name) + "_program" + std::to_string(p),
+                            kind,
+                            kRates[p % 6],
+                            p,
+                            -1.0f,
+                            {kBlockSizes[(p + (kind == &kChorus ? 3 : 0)) % 8]},
+                            static_cast<Output>(p % 3),
+                            0u,
                             2.0});
     // Every chorus mode from a program of another mode, with the Mode value set directly.
     const float modeValues[] = {0.0f, 0.5f, 0.7f, 1.0f};
@@ -144,18 +150,30 @@ std::vector<Scenario> makeScenarios()
                         modeValues[m], kVaryingBlocks, Output::kAlternating, 0u, 2.0});
 
     const Scenario sessions[] = {
-        {"automation", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kAlternating, kAutomation | kPseudoParameters, 3.0},
+        {"automation", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kAlternating,
+         kAutomation | kPseudoParameters, 3.0},
         {"automation_block1", nullptr, 48000.0f, 2, -1.0f, {1}, Output::kReplacing, kAutomation, 1.0},
         {"automation_block4096", nullptr, 96000.0f, 7, -1.0f, {4096}, Output::kAccumulating, kAutomation, 3.0},
-        {"program_switches", nullptr, 96000.0f, -1, -1.0f, {100}, Output::kReplacing, kProgramSwitches | kOnOffToggles, 3.0},
+        {"program_switches",
+         nullptr,
+         96000.0f,
+         -1,
+         -1.0f,
+         {100},
+         Output::kReplacing,
+         kProgramSwitches | kOnOffToggles,
+         3.0},
         {"on_off_toggles", nullptr, 44100.0f, 4, -1.0f, {7, 64, 65}, Output::kAccumulating, kOnOffToggles, 2.0},
         {"suspend_resume", nullptr, 88200.0f, 1, -1.0f, {65}, Output::kAlternating, kSuspendResume | kAutomation, 2.5},
-        {"rate_changes", nullptr, 48000.0f, 8, -1.0f, kVaryingBlocks, Output::kAlternating, kRateChanges | kAutomation, 3.0},
+        {"rate_changes", nullptr, 48000.0f, 8, -1.0f, kVaryingBlocks, Output::kAlternating, kRateChanges | kAutomation,
+         3.0},
         {"fallback_zero", nullptr, 0.0f, 5, -1.0f, {512}, Output::kReplacing, 0u, 2.0},
         {"fallback_nan", nullptr, kNaN, 6, -1.0f, {63}, Output::kAccumulating, kAutomation, 2.0},
         {"fallback_above_window", nullptr, 250000.0f, 9, -1.0f, {64}, Output::kReplacing, 0u, 2.0},
-        {"rate_above_mapping_window", nullptr, 150000.0f, 2, -1.0f, kVaryingBlocks, Output::kReplacing, kAutomation, 2.0},
-        {"rate_without_resume", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kReplacing, kRateWithoutResume, 3.0},
+        {"rate_above_mapping_window", nullptr, 150000.0f, 2, -1.0f, kVaryingBlocks, Output::kReplacing, kAutomation,
+         2.0},
+        {"rate_without_resume", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kReplacing, kRateWithoutResume,
+         3.0},
         {"rate_without_resume_automated", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kReplacing,
          kRateWithoutResume | kAutomation, 3.0},
         {"process_while_suspended", nullptr, 44100.0f, 9, -1.0f, kVaryingBlocks, Output::kAlternating,
@@ -235,11 +253,11 @@ public:
         std::size_t position = 0;
         for (std::size_t call = 0; position < frames; ++call)
         {
-            const int size = static_cast<int>(
-                std::min<std::size_t>(static_cast<std::size_t>(scenario.blocks[call % scenario.blocks.size()]), frames - position));
+            const int size = static_cast<int>(std::min<std::size_t>(
+                static_cast<std::size_t>(scenario.blocks[call % scenario.blocks.size()]), frames - position));
             applyEvents(size);
-            const bool replacing = scenario.output == Output::kReplacing ||
-                                   (scenario.output == Output::kAlternating && call % 2 == 0);
+            const bool replacing =
+                scenario.output == Output::kReplacing || (scenario.output == Output::kAlternating && call % 2 == 0);
             for (int c = 0; c < 2; ++c)
                 for (int j = 0; j < size; ++j)
                     outPlugin[c][j] = outModel[c][j] = replacing ? 7.0f : 0.25f * std::sin(0.01f * (j + 31 * c));
@@ -276,7 +294,8 @@ private:
     // many fall before the next call of this many frames.
     int due(double perSecond, double& pending, int frames)
     {
-        const double rate = std::isfinite(scenario.sampleRate) && scenario.sampleRate > 0 ? scenario.sampleRate : 44100.0;
+        const double rate =
+            std::isfinite(scenario.sampleRate) && scenario.sampleRate > 0 ? scenario.sampleRate : 44100.0;
         pending += perSecond * (frames == 0 ? 0.0005 : frames / rate) * (0.5 + random.uniform());
         const int count = static_cast<int>(pending);
         pending -= count;
@@ -327,7 +346,7 @@ private:
         }
         if ((f & kRateChanges) && due(0.7, pendingRate, frames))
         {
-            const float rates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f,
+            const float rates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f,  176400.0f, 192000.0f,
                                    22050.0f, 0.0f,     kNaN,     250000.0f, 11025.0f};
             suspend();
             setSampleRate(rates[random.below(11)]);
@@ -364,8 +383,9 @@ private:
         if (bad && firstMismatch.empty())
         {
             char text[256];
-            std::snprintf(text, sizeof(text), "first %s mismatch at host call %zu, frame %zu, channel %d: plug-in %.9g, model %.9g",
-                          what, call, frame, channel, plugin, expected);
+            std::snprintf(text, sizeof(text),
+                          "first %s mismatch at host call %zu, frame %zu, channel %d: plug-in %.9g, model %.9g", what,
+                          call, frame, channel, plugin, expected);
             firstMismatch = text;
         }
     }

@@ -105,7 +105,12 @@ struct Biquad
 
 struct StateVariableFilter
 {
-    enum Output { kLow, kBand, kHigh };
+    enum Output
+    {
+        kLow,
+        kBand,
+        kHigh
+    };
 
     float f = static_cast<float>(2.0 * std::sin(static_cast<double>(3.1415927f) * 1000.0 / 44100.0));
     float q = 1.0f;
@@ -120,7 +125,8 @@ struct StateVariableFilter
         const double oldBand = band;
         low = static_cast<float>(low + static_cast<double>(f) * band);
         high = static_cast<float>(x - low - static_cast<double>(q) * band);
-        band = static_cast<float>(oldBand + static_cast<double>(f) * high - static_cast<double>(k) * oldBand * oldBand * oldBand);
+        band = static_cast<float>(oldBand + static_cast<double>(f) * high -
+                                  static_cast<double>(k) * oldBand * oldBand * oldBand);
         return selected();
     }
 

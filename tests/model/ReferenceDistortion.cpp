@@ -8,9 +8,9 @@ namespace
 {
 // Freq Low  Freq High  Drive  On/Off
 const double kFactory[10][ReferenceDistortion::kNumParams] = {
-    {0.637, 0.934, 0.0, 1.0},   {0.5, 0.785, 0.246, 1.0},   {0.654, 0.452, 0.692, 1.0}, {0.719, 0.263, 0.896, 1.0},
-    {0.321, 0.598, 1.0, 1.0},   {0.824, 0.812, 0.247, 1.0}, {0.711, 0.432, 0.503, 1.0}, {0.842, 0.144, 0.782, 1.0},
-    {0.725, 1.0, 0.73, 1.0},    {0.088, 1.0, 0.896, 1.0},
+    {0.637, 0.934, 0.0, 1.0}, {0.5, 0.785, 0.246, 1.0},   {0.654, 0.452, 0.692, 1.0}, {0.719, 0.263, 0.896, 1.0},
+    {0.321, 0.598, 1.0, 1.0}, {0.824, 0.812, 0.247, 1.0}, {0.711, 0.432, 0.503, 1.0}, {0.842, 0.144, 0.782, 1.0},
+    {0.725, 1.0, 0.73, 1.0},  {0.088, 1.0, 0.896, 1.0},
 };
 
 void setUp(Biquad& b, int kind, double sampleRate, double frequency, double gainDb, double bandwidth)
@@ -181,8 +181,7 @@ void ReferenceDistortion::processBlock(const float* const in[2], float* const ou
     for (int c = 0; c < 2; ++c)
     {
         const double e = driveFollower[c].state;
-        setUp(bassPeak[c], 4, r, 110.0, 8.0 * 18.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * d * d,
-              static_cast<double>(1.4f));
+        setUp(bassPeak[c], 4, r, 110.0, 8.0 * 18.0 * fl * e / (1.0 + 7.0 * e) + 6.0 * d * d, static_cast<double>(1.4f));
         for (int j = 0; j < n; ++j)
             wetBuffer[c][j] = static_cast<float>(bassPeak[c].tick(static_cast<double>(wetBuffer[c][j]) + o));
     }
@@ -190,13 +189,14 @@ void ReferenceDistortion::processBlock(const float* const in[2], float* const ou
     for (int c = 0; c < 2; ++c)
     {
         for (int j = 0; j < n; ++j)
-            wetBuffer[c][j] = static_cast<float>(
-                toneHighShelf[c].tick(toneMidPeak[c].tick(toneLowShelf[c].tick(wetBuffer[c][j]))));
+            wetBuffer[c][j] =
+                static_cast<float>(toneHighShelf[c].tick(toneMidPeak[c].tick(toneLowShelf[c].tick(wetBuffer[c][j]))));
         for (int j = 0; j < n; ++j)
             wetBuffer[c][j] = static_cast<float>(outputClipper[c].clip(wetBuffer[c][j], 0.85f, 0.71f));
     }
 
-    const double level = clamp(static_cast<double>(wetBuffer[0][0]) + wetBuffer[1][0] + 2.0 * d / (2.0 * d + 1.0), -1.0, 1.0);
+    const double level =
+        clamp(static_cast<double>(wetBuffer[0][0]) + wetBuffer[1][0] + 2.0 * d / (2.0 * d + 1.0), -1.0, 1.0);
     meterFollower.tick(level, 0.999f);
 
     const bool bypass = targets[kOnOff] == 0.0f;

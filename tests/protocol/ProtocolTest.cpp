@@ -34,7 +34,8 @@ TEST_P(BothPlugins, EffectRecordShowsIdentityAndCapabilities)
     EXPECT_EQ(e->offQualities, 0);
     EXPECT_EQ(e->ioRatio, 1.0f);
     EXPECT_EQ(e->version, 1);
-    EXPECT_EQ(e->uniqueID, GetParam() == &kDistortion ? fourCharCode('K', 'V', 'd', 'i') : fourCharCode('K', 'V', 'c', 'h'));
+    EXPECT_EQ(e->uniqueID,
+              GetParam() == &kDistortion ? fourCharCode('K', 'V', 'd', 'i') : fourCharCode('K', 'V', 'c', 'h'));
     EXPECT_NE(e->dispatcher, nullptr);
     EXPECT_NE(e->process, nullptr);
     EXPECT_NE(e->processReplacing, nullptr);
@@ -190,8 +191,14 @@ TEST_P(BothPlugins, ProgramSelectionIgnoresNumbersOutsideTheBank)
 TEST_P(BothPlugins, TextsStayWithinTheHostBufferSizes)
 {
     Instance fx(*GetParam());
-    const float values[] = {0.0f, 1.0f, -1.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float values[] = {0.0f,
+                            1.0f,
+                            -1.0f,
+                            1e30f,
+                            -1e30f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
     for (VstInt32 index = -1; index <= GetParam()->numParams; ++index)
         for (float value : values)
         {
@@ -234,9 +241,9 @@ TEST_P(BothPlugins, PercentAndSwitchDisplays)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Row rows[] = {
-        {0.5f, "50"},   {1.0f, "100"},  {0.29f, "28"},     {0.58f, "57"},    {0.01f, "0"},
-        {0.637f, "63"}, {0.999f, "99"}, {-0.5f, "-50"},    {nan, "0"},       {1e30f, "2147483"},
-        {-1e30f, "-214748"},            {std::numeric_limits<float>::infinity(), "2147483"},
+        {0.5f, "50"}, {1.0f, "100"},      {0.29f, "28"},       {0.58f, "57"},
+        {0.01f, "0"}, {0.637f, "63"},     {0.999f, "99"},      {-0.5f, "-50"},
+        {nan, "0"},   {1e30f, "2147483"}, {-1e30f, "-214748"}, {std::numeric_limits<float>::infinity(), "2147483"},
     };
     Instance fx(*GetParam());
     const VstInt32 onOff = GetParam()->numParams - 1;
@@ -246,7 +253,7 @@ TEST_P(BothPlugins, PercentAndSwitchDisplays)
             fx->setParameter(index, row.value);
             EXPECT_EQ(fx->parameterDisplay(index), row.percent) << index << " at " << row.value;
         }
-    const std::pair<float, const char*> switches[] = {{0.0f, "off"}, {-0.0f, "off"}, {0.0001f, "on"},
+    const std::pair<float, const char*> switches[] = {{0.0f, "off"},  {-0.0f, "off"}, {0.0001f, "on"},
                                                       {0.001f, "on"}, {1.0f, "on"},   {nan, "on"}};
     for (const auto& [value, text] : switches)
     {
@@ -274,16 +281,15 @@ TEST_P(BothPlugins, FactoryProgramsCarryTheirNamesAndValues)
                                  "bass: fretless space", "syn: fat bassline",    "syn: dual lead",
                                  "syn: underwater pad"};
     // Columns in parameter order; the chorus Mode column as the quantised value it reads back.
-    const double distortionValues[10][4] = {{0.637, 0.934, 0.0, 1.0},   {0.5, 0.785, 0.246, 1.0},
-                                            {0.654, 0.452, 0.692, 1.0}, {0.719, 0.263, 0.896, 1.0},
-                                            {0.321, 0.598, 1.0, 1.0},   {0.824, 0.812, 0.247, 1.0},
-                                            {0.711, 0.432, 0.503, 1.0}, {0.842, 0.144, 0.782, 1.0},
-                                            {0.725, 1.0, 0.73, 1.0},    {0.088, 1.0, 0.896, 1.0}};
-    const double chorusValues[10][5] = {
-        {0.407, 0.283, 0.489, 0.0, 1.0},  {0.159, 0.258, 0.628, 0.66, 1.0}, {0.436, 0.202, 0.559, 0.0, 1.0},
-        {0.699, 0.281, 0.451, 0.66, 1.0}, {0.333, 0.206, 0.728, 1.0, 1.0},  {0.197, 0.224, 0.774, 0.33, 1.0},
-        {0.247, 0.378, 0.61, 1.0, 1.0},   {0.819, 0.807, 0.831, 0.0, 1.0},  {0.85, 0.226, 0.912, 0.66, 1.0},
-        {0.653, 0.637, 0.868, 1.0, 1.0}};
+    const double distortionValues[10][4] = {
+        {0.637, 0.934, 0.0, 1.0}, {0.5, 0.785, 0.246, 1.0},   {0.654, 0.452, 0.692, 1.0}, {0.719, 0.263, 0.896, 1.0},
+        {0.321, 0.598, 1.0, 1.0}, {0.824, 0.812, 0.247, 1.0}, {0.711, 0.432, 0.503, 1.0}, {0.842, 0.144, 0.782, 1.0},
+        {0.725, 1.0, 0.73, 1.0},  {0.088, 1.0, 0.896, 1.0}};
+    const double chorusValues[10][5] = {{0.407, 0.283, 0.489, 0.0, 1.0}, {0.159, 0.258, 0.628, 0.66, 1.0},
+                                        {0.436, 0.202, 0.559, 0.0, 1.0}, {0.699, 0.281, 0.451, 0.66, 1.0},
+                                        {0.333, 0.206, 0.728, 1.0, 1.0}, {0.197, 0.224, 0.774, 0.33, 1.0},
+                                        {0.247, 0.378, 0.61, 1.0, 1.0},  {0.819, 0.807, 0.831, 0.0, 1.0},
+                                        {0.85, 0.226, 0.912, 0.66, 1.0}, {0.653, 0.637, 0.868, 1.0, 1.0}};
     const int chorusModes[10] = {1, 3, 1, 3, 4, 2, 4, 1, 3, 4};
 
     for (int p = 0; p < 10; ++p)
@@ -346,14 +352,12 @@ TEST_P(BothPlugins, PseudoParametersAnswerAndCommand)
         float refreshAfter;
     };
     const Step steps[] = {
-        {2, 0.25f, 1.0f},              // a real parameter raises the request
-        {kind.refresh, 0.0f, 0.0f},    // the editor lowers it
-        {kind.refresh, 1.0f, 1.0f},    // exactly 1 raises it
-        {kind.refresh, 0.5f, 0.0f},    // anything else lowers it
-        {kind.refresh, 1.0f, 1.0f},
-        {kind.program, 7.0f, 0.0f},    // every call starts by lowering it
-        {kind.dump, 0.999f, 0.0f},
-        {-1, 1.0f, 0.0f},
+        {2, 0.25f, 1.0f},                                       // a real parameter raises the request
+        {kind.refresh, 0.0f, 0.0f},                             // the editor lowers it
+        {kind.refresh, 1.0f, 1.0f},                             // exactly 1 raises it
+        {kind.refresh, 0.5f, 0.0f},                             // anything else lowers it
+        {kind.refresh, 1.0f, 1.0f}, {kind.program, 7.0f, 0.0f}, // every call starts by lowering it
+        {kind.dump, 0.999f, 0.0f},  {-1, 1.0f, 0.0f},
     };
     for (const Step& step : steps)
     {
@@ -373,7 +377,7 @@ TEST(ChorusProtocol, ModeIsQuantisedAndShownAsItsNumber)
         float target;
         const char* display;
     };
-    const Row rows[] = {{0.5f, 0.33f, "2"}, {1.0f, 1.0f, "4"},  {0.2f, 0.0f, "1"},  {0.99f, 0.66f, "3"},
+    const Row rows[] = {{0.5f, 0.33f, "2"},  {1.0f, 1.0f, "4"},   {0.2f, 0.0f, "1"},  {0.99f, 0.66f, "3"},
                         {0.33f, 0.33f, "2"}, {0.66f, 0.66f, "3"}, {-3.0f, 0.0f, "1"}, {7.0f, 1.0f, "4"}};
     Instance fx(kChorus);
     for (const Row& row : rows)

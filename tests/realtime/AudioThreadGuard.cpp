@@ -16,11 +16,11 @@
 
 extern "C"
 {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-void* __libc_memalign(std::size_t, std::size_t);
+    void* __libc_malloc(std::size_t);
+    void* __libc_calloc(std::size_t, std::size_t);
+    void* __libc_realloc(void*, std::size_t);
+    void __libc_free(void*);
+    void* __libc_memalign(std::size_t, std::size_t);
 }
 
 namespace
@@ -63,116 +63,116 @@ void reset()
 
 extern "C"
 {
-void* malloc(std::size_t size)
-{
-    note("malloc");
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size)
-{
-    note("calloc");
-    return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size)
-{
-    note("realloc");
-    return __libc_realloc(p, size);
-}
-void free(void* p)
-{
-    if (p)
-        note("free");
-    __libc_free(p);
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size)
-{
-    note("aligned_alloc");
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** out, std::size_t alignment, std::size_t size)
-{
-    note("posix_memalign");
-    *out = __libc_memalign(alignment, size);
-    return *out ? 0 : 12;
-}
+    void* malloc(std::size_t size)
+    {
+        note("malloc");
+        return __libc_malloc(size);
+    }
+    void* calloc(std::size_t n, std::size_t size)
+    {
+        note("calloc");
+        return __libc_calloc(n, size);
+    }
+    void* realloc(void* p, std::size_t size)
+    {
+        note("realloc");
+        return __libc_realloc(p, size);
+    }
+    void free(void* p)
+    {
+        if (p)
+            note("free");
+        __libc_free(p);
+    }
+    void* aligned_alloc(std::size_t alignment, std::size_t size)
+    {
+        note("aligned_alloc");
+        return __libc_memalign(alignment, size);
+    }
+    int posix_memalign(void** out, std::size_t alignment, std::size_t size)
+    {
+        note("posix_memalign");
+        *out = __libc_memalign(alignment, size);
+        return *out ? 0 : 12;
+    }
 
-int pthread_mutex_lock(pthread_mutex_t* mutex)
-{
-    note("pthread_mutex_lock");
-    static auto next = real<int (*)(pthread_mutex_t*)>("pthread_mutex_lock");
-    return next(mutex);
-}
-int pthread_mutex_trylock(pthread_mutex_t* mutex)
-{
-    note("pthread_mutex_trylock");
-    static auto next = real<int (*)(pthread_mutex_t*)>("pthread_mutex_trylock");
-    return next(mutex);
-}
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        note("pthread_mutex_lock");
+        static auto next = real<int (*)(pthread_mutex_t*)>("pthread_mutex_lock");
+        return next(mutex);
+    }
+    int pthread_mutex_trylock(pthread_mutex_t* mutex)
+    {
+        note("pthread_mutex_trylock");
+        static auto next = real<int (*)(pthread_mutex_t*)>("pthread_mutex_trylock");
+        return next(mutex);
+    }
 
-FILE* fopen(const char* path, const char* mode)
-{
-    note("fopen");
-    static auto next = real<FILE* (*)(const char*, const char*)>("fopen");
-    return next(path, mode);
-}
-int open(const char* path, int flags, ...)
-{
-    note("open");
-    va_list args;
-    va_start(args, flags);
-    const unsigned mode = va_arg(args, unsigned);
-    va_end(args);
-    static auto next = real<int (*)(const char*, int, ...)>("open");
-    return next(path, flags, mode);
-}
-ssize_t write(int fd, const void* data, std::size_t size)
-{
-    note("write");
-    static auto next = real<ssize_t (*)(int, const void*, std::size_t)>("write");
-    return next(fd, data, size);
-}
-std::size_t fwrite(const void* data, std::size_t size, std::size_t n, FILE* file)
-{
-    note("fwrite");
-    static auto next = real<std::size_t (*)(const void*, std::size_t, std::size_t, FILE*)>("fwrite");
-    return next(data, size, n, file);
-}
-int fputs(const char* text, FILE* file)
-{
-    note("fputs");
-    static auto next = real<int (*)(const char*, FILE*)>("fputs");
-    return next(text, file);
-}
-int puts(const char* text)
-{
-    note("puts");
-    static auto next = real<int (*)(const char*)>("puts");
-    return next(text);
-}
-int vfprintf(FILE* file, const char* format, va_list args)
-{
-    note("vfprintf");
-    static auto next = real<int (*)(FILE*, const char*, va_list)>("vfprintf");
-    return next(file, format, args);
-}
-int fprintf(FILE* file, const char* format, ...)
-{
-    note("fprintf");
-    va_list args;
-    va_start(args, format);
-    const int written = vfprintf(file, format, args);
-    va_end(args);
-    return written;
-}
-int printf(const char* format, ...)
-{
-    note("printf");
-    va_list args;
-    va_start(args, format);
-    const int written = vfprintf(stdout, format, args);
-    va_end(args);
-    return written;
-}
+    FILE* fopen(const char* path, const char* mode)
+    {
+        note("fopen");
+        static auto next = real<FILE* (*)(const char*, const char*)>("fopen");
+        return next(path, mode);
+    }
+    int open(const char* path, int flags, ...)
+    {
+        note("open");
+        va_list args;
+        va_start(args, flags);
+        const unsigned mode = va_arg(args, unsigned);
+        va_end(args);
+        static auto next = real<int (*)(const char*, int, ...)>("open");
+        return next(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size)
+    {
+        note("write");
+        static auto next = real<ssize_t (*)(int, const void*, std::size_t)>("write");
+        return next(fd, data, size);
+    }
+    std::size_t fwrite(const void* data, std::size_t size, std::size_t n, FILE* file)
+    {
+        note("fwrite");
+        static auto next = real<std::size_t (*)(const void*, std::size_t, std::size_t, FILE*)>("fwrite");
+        return next(data, size, n, file);
+    }
+    int fputs(const char* text, FILE* file)
+    {
+        note("fputs");
+        static auto next = real<int (*)(const char*, FILE*)>("fputs");
+        return next(text, file);
+    }
+    int puts(const char* text)
+    {
+        note("puts");
+        static auto next = real<int (*)(const char*)>("puts");
+        return next(text);
+    }
+    int vfprintf(FILE* file, const char* format, va_list args)
+    {
+        note("vfprintf");
+        static auto next = real<int (*)(FILE*, const char*, va_list)>("vfprintf");
+        return next(file, format, args);
+    }
+    int fprintf(FILE* file, const char* format, ...)
+    {
+        note("fprintf");
+        va_list args;
+        va_start(args, format);
+        const int written = vfprintf(file, format, args);
+        va_end(args);
+        return written;
+    }
+    int printf(const char* format, ...)
+    {
+        note("printf");
+        va_list args;
+        va_start(args, format);
+        const int written = vfprintf(stdout, format, args);
+        va_end(args);
+        return written;
+    }
 }
 
 void* operator new(std::size_t size)

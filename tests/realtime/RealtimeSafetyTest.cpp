@@ -38,16 +38,19 @@ TEST(AudioThreadGuardSelfTest, CountsForbiddenCallsOnlyInsideTheScope)
         void (*call)();
     };
     const Row rows[] = {
-        {"malloc", [] {
+        {"malloc",
+         [] {
              sink = std::malloc(16);
              std::free(sink);
          }},
-        {"operator new", [] {
+        {"operator new",
+         [] {
              sink = new int(3);
              delete static_cast<int*>(sink);
          }},
         {"pthread_mutex_lock", [] { std::lock_guard<std::mutex> hold(someMutex); }},
-        {"fopen", [] {
+        {"fopen",
+         [] {
              if (std::FILE* file = std::fopen("/nonexistent/folder/file", "r"))
                  std::fclose(file);
          }},

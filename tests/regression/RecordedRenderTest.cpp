@@ -138,8 +138,8 @@ TEST(RecordedRenders, EveryProgramRateAndBlockSoundsAsRecorded)
     const char* recordPath = std::getenv("KARVO_RECORD_RENDERS");
     const char* hashesPath = std::getenv("RENDER_HASHES");
     ASSERT_TRUE(recordPath || hashesPath) << "RENDER_HASHES names the recorded hashes";
-    const std::map<std::string, std::string> recorded = recordPath ? std::map<std::string, std::string>{}
-                                                                   : readHashes(hashesPath);
+    const std::map<std::string, std::string> recorded =
+        recordPath ? std::map<std::string, std::string>{} : readHashes(hashesPath);
     std::ostringstream written;
     int compared = 0;
     for (const PluginKind* kind : {&kDistortion, &kChorus})

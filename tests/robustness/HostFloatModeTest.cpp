@@ -45,8 +45,7 @@ host::StereoBuffer testInput()
 }
 
 // Every host call made under `mode`; the test's own code runs in the default mode.
-host::StereoBuffer renderUnder(const PluginKind& kind, unsigned mode, bool replacing,
-                               std::vector<unsigned>& after)
+host::StereoBuffer renderUnder(const PluginKind& kind, unsigned mode, bool replacing, std::vector<unsigned>& after)
 {
     Instance fx(kind);
     fx->setProgram(3);
@@ -87,9 +86,7 @@ TEST_P(HostFloatMode, NeitherChangesTheOutputNorStaysChanged)
     for (unsigned found : after)
         ASSERT_EQ(found, mode.mxcsr) << "the host's mode was not restored";
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ(std::memcmp(expected.channel[c].data(), output.channel[c].data(),
-                              sizeof(float) * output.frames()),
-                  0)
+        EXPECT_EQ(std::memcmp(expected.channel[c].data(), output.channel[c].data(), sizeof(float) * output.frames()), 0)
             << "channel " << c;
 }
 
@@ -97,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(AnyHost, HostFloatMode,
                          ::testing::Combine(::testing::Values(&kDistortion, &kChorus),
                                             ::testing::Range(0, static_cast<int>(std::size(kHostModes))),
                                             ::testing::Bool()),
-                         [](const auto& info)
-                         {
+                         [](const auto& info) {
                              return std::string(std::get<0>(info.param)->name) + "_" +
                                     kHostModes[std::get<1>(info.param)].name +
                                     (std::get<2>(info.param) ? "_Replacing" : "_Accumulating");

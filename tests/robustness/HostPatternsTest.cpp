@@ -120,5 +120,6 @@ INSTANTIATE_TEST_SUITE_P(RealHosts, HostPatterns,
                          ::testing::Combine(::testing::Values(&kDistortion, &kChorus),
                                             ::testing::Range(0, static_cast<int>(std::size(kPatterns)))),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)->name) + "_" + kPatterns[std::get<1>(info.param)].name;
+                             return std::string(std::get<0>(info.param)->name) + "_" +
+                                    kPatterns[std::get<1>(info.param)].name;
                          });

@@ -22,7 +22,8 @@ host::StereoBuffer testSignal(unsigned seed)
     std::normal_distribution<float> noise(0.0f, 0.1f);
     for (std::size_t j = 0; j < kFrames; ++j)
     {
-        const float tone = 0.4f * std::sin(0.05f * static_cast<float>(j)) * std::exp(-1e-4f * static_cast<float>(j % 11025));
+        const float tone =
+            0.4f * std::sin(0.05f * static_cast<float>(j)) * std::exp(-1e-4f * static_cast<float>(j % 11025));
         signal.channel[0][j] = tone + noise(random);
         signal.channel[1][j] = 0.5f * tone + noise(random);
     }
@@ -66,7 +67,8 @@ TEST_P(Independence, InterleavedInstancesSoundAsEachAlone)
         {
             float* in[2] = {inputs[k].channel[0].data() + start, inputs[k].channel[1].data() + start};
             float* out[2] = {outputs[k].channel[0].data() + start, outputs[k].channel[1].data() + start};
-            instances[k]->plugin->processReplacing(in, out, static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
+            instances[k]->plugin->processReplacing(
+                in, out, static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
         }
     }
 

@@ -49,8 +49,7 @@ void expectRecovered(Instance& fx, const PluginKind& kind, long from = 0)
 {
     const host::StereoBuffer after = run(*fx.plugin, noise(8192, 3));
     for (std::size_t j = static_cast<std::size_t>(from); j < after.frames(); ++j)
-        ASSERT_TRUE(std::isfinite(after.channel[0][j]) && std::isfinite(after.channel[1][j]))
-            << "frame " << j;
+        ASSERT_TRUE(std::isfinite(after.channel[0][j]) && std::isfinite(after.channel[1][j])) << "frame " << j;
     EXPECT_GT(rms(after, 4096), 0.01) << "the plug-in went silent";
     EXPECT_TRUE(std::isfinite(fx->getParameter(kind.reading)));
 }
@@ -106,16 +105,14 @@ INSTANTIATE_TEST_SUITE_P(AnyHost, NonFiniteSamples,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kPrograms))),
                                             ::testing::ValuesIn(kBadSamples),
                                             ::testing::Values(kWholeCall, kLastFrameOfABlock)),
-                         [](const auto& info)
-                         {
+                         [](const auto& info) {
                              const ProgramCase& test = kPrograms[std::get<0>(info.param)];
                              const float bad = std::get<1>(info.param);
                              const char* value = std::isnan(bad)   ? "NaN"
                                                  : std::isinf(bad) ? (bad > 0 ? "Inf" : "MinusInf")
                                                                    : (bad > 0 ? "Huge" : "MinusHuge");
-                             return std::string(test.kind->name) + "_program" + std::to_string(test.program) +
-                                    "_" + value +
-                                    (std::get<2>(info.param) == kWholeCall ? "_WholeCall" : "_LastFrame");
+                             return std::string(test.kind->name) + "_program" + std::to_string(test.program) + "_" +
+                                    value + (std::get<2>(info.param) == kWholeCall ? "_WholeCall" : "_LastFrame");
                          });
 
 namespace
@@ -155,12 +152,10 @@ TEST_P(NonFiniteParameters, LeaveNoTraceOnceSetBack)
 INSTANTIATE_TEST_SUITE_P(AnyHost, NonFiniteParameters,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kParameters))),
                                             ::testing::Values(kNaN, kInf, -kInf)),
-                         [](const auto& info)
-                         {
+                         [](const auto& info) {
                              const ParameterCase& test = kParameters[std::get<0>(info.param)];
                              const float bad = std::get<1>(info.param);
-                             return std::string(test.kind->name) + "_parameter" + std::to_string(test.index) +
-                                    "_" +
+                             return std::string(test.kind->name) + "_parameter" + std::to_string(test.index) + "_" +
                                     (std::isnan(bad) ? "NaN"
                                      : bad > 0       ? "Inf"
                                                      : "MinusInf");

@@ -6,26 +6,21 @@
 #define EXPORTED extern "C" __attribute__((visibility("default")))
 
 #if defined(FAKE_NULL_ENTRY)
-EXPORTED AEffect* VSTPluginMain(audioMasterCallback)
-{
-    return nullptr;
-}
+EXPORTED AEffect* VSTPluginMain(audioMasterCallback) { return nullptr; }
 
 #elif defined(FAKE_FOREIGN_VENDOR)
 namespace
 {
 VstIntPtr dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
 {
-    if (opcode != effGetVendorString) return 0;
+    if (opcode != effGetVendorString)
+        return 0;
     std::strcpy(static_cast<char*>(ptr), "OTHER");
     return 1;
 }
 void process(AEffect*, float**, float**, VstInt32) {}
 void setParameter(AEffect*, VstInt32, float) {}
-float getParameter(AEffect*, VstInt32)
-{
-    return 0.0f;
-}
+float getParameter(AEffect*, VstInt32) { return 0.0f; }
 } // namespace
 
 EXPORTED AEffect* VSTPluginMain(audioMasterCallback)
@@ -45,8 +40,5 @@ EXPORTED AEffect* VSTPluginMain(audioMasterCallback)
 }
 
 #else // a shared library without a VST 2 entry
-EXPORTED int notAnEntry()
-{
-    return 0;
-}
+EXPORTED int notAnEntry() { return 0; }
 #endif

@@ -44,7 +44,8 @@ Audio readAudio(const fs::path& path)
 {
     Audio audio;
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &audio.info);
-    if (!file) return audio;
+    if (!file)
+        return audio;
     audio.samples.resize(static_cast<std::size_t>(audio.info.frames * audio.info.channels));
     sf_readf_float(file, audio.samples.data(), audio.info.frames);
     sf_close(file);
@@ -99,11 +100,11 @@ ToolRun runTool(const std::vector<std::string>& args, const fs::path& captures)
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, RENDER_TOOL, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-1, "", "spawn failed"};
+    if (spawned != 0)
+        return {-1, "", "spawn failed"};
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(outPath),
-            readText(errPath)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(outPath), readText(errPath)};
 }
 
 // Every file under a folder with its contents: what a failed run must leave unchanged.
@@ -111,9 +112,9 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        files[entry.path().string()] =
-            entry.is_regular_file() ? readText(entry.path())
-                                    : "<" + std::to_string(static_cast<int>(entry.status().type())) + ">";
+        files[entry.path().string()] = entry.is_regular_file()
+                                           ? readText(entry.path())
+                                           : "<" + std::to_string(static_cast<int>(entry.status().type())) + ">";
     return files;
 }
 
@@ -135,7 +136,8 @@ host::StereoBuffer referenceRender(const PluginKind& kind, const HostSettings& s
     host.blockSize = settings.hostBlock;
     plugin.setSampleRate(rate);
     plugin.setBlockSize(settings.hostBlock);
-    if (settings.program >= 0) plugin.setProgram(settings.program);
+    if (settings.program >= 0)
+        plugin.setProgram(settings.program);
     for (const auto& [index, value] : settings.parameters)
         plugin.setParameter(index, value);
     plugin.resume();
@@ -161,7 +163,7 @@ const char* extensionOf(int format)
 
 class RenderTool : public ::testing::Test
 {
-  protected:
+protected:
     RenderTool()
     {
         std::string pattern = (fs::temp_directory_path() / "render-tool-XXXXXX").string();
@@ -237,10 +239,7 @@ const RenderCase kRenderCases[] = {
 };
 // clang-format on
 
-void PrintTo(const RenderCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderCases : public RenderTool, public ::testing::WithParamInterface<RenderCase>
 {
@@ -259,11 +258,9 @@ TEST_P(RenderCases, OutputIsWhatTheHostLibraryRenders)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "") << "nothing on stderr when it is no terminal";
     for (const std::string& line : c.echoed)
-        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << "missing \"" << line << "\" in:\n"
-                                                                   << result.out;
+        EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << "missing \"" << line << "\" in:\n" << result.out;
     EXPECT_EQ(readText(input), inputBytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2)
-        << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 2) << "no temporary file left";
 
     // The reference hears the input as the tool read it (after the file's own quantisation).
     const Audio in = readAudio(input);
@@ -278,7 +275,8 @@ TEST_P(RenderCases, OutputIsWhatTheHostLibraryRenders)
     EXPECT_EQ(out.info.samplerate, c.rate);
     ASSERT_EQ(out.info.channels, 2);
     ASSERT_EQ(static_cast<std::size_t>(out.info.frames), dry.frames());
-    if (c.tolerance < 0.0) return;
+    if (c.tolerance < 0.0)
+        return;
     int mismatches = 0;
     for (std::size_t j = 0; j < dry.frames(); ++j)
         for (int ch = 0; ch < 2; ++ch)
@@ -315,10 +313,7 @@ const InfoCase kInfoCases[] = {
 };
 // clang-format on
 
-void PrintTo(const InfoCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 
 class InfoCases : public RenderTool, public ::testing::WithParamInterface<InfoCase>
 {
@@ -330,8 +325,7 @@ TEST_P(InfoCases, PrintOnStdoutAndSucceed)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     for (const std::string& text : GetParam().printed)
-        EXPECT_NE(result.out.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
-                                                            << result.out;
+        EXPECT_NE(result.out.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, InfoCases, ::testing::ValuesIn(kInfoCases),
@@ -384,14 +378,11 @@ const BadCase kBadCases[] = {
 };
 // clang-format on
 
-void PrintTo(const BadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadCases : public RenderTool, public ::testing::WithParamInterface<BadCase>
 {
-  protected:
+protected:
     void SetUp() override
     {
         writeAudio(work / "in.wav", kFloatWav, 44100, 2, testSignal(2));

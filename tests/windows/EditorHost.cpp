@@ -75,10 +75,7 @@ struct Capture
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
-    std::uint32_t at(int x, int y) const
-    {
-        return pixels[static_cast<std::size_t>(y) * width + x] & 0xffffffu;
-    }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] & 0xffffffu; }
 };
 
 // What the window shows on screen, read back from its device context.
@@ -117,12 +114,12 @@ Capture capture(HWND window)
 
 void save(const Capture& shot, const std::string& path)
 {
-    const bool saved =
-        !shot.pixels.empty() &&
-        writePng(path.c_str(), shot.width, shot.height,
-                 [&shot](int y) { return shot.pixels.data() + static_cast<std::size_t>(y) * shot.width; });
+    const bool saved = !shot.pixels.empty() && writePng(path.c_str(), shot.width, shot.height, [&shot](int y) {
+        return shot.pixels.data() + static_cast<std::size_t>(y) * shot.width;
+    });
     check(saved, "saving " + path);
-    if (saved) std::printf("  screenshot %s\n", path.c_str());
+    if (saved)
+        std::printf("  screenshot %s\n", path.c_str());
 }
 
 // Pixels of area in shot that differ from the bitmap's pixels starting at source.
@@ -136,7 +133,8 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
                 bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getWidth() +
                                    (x - area.left + source.x)] &
                 0xffffffu;
-            if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected) ++count;
+            if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected)
+                ++count;
         }
     return count;
 }
@@ -152,9 +150,8 @@ HWND makeHostWindow(int width, int height)
     RECT frame{0, 0, width, height};
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     AdjustWindowRect(&frame, style, FALSE);
-    HWND window =
-        CreateWindowExA(0, "KarvoTestHost", "editor host", style, 0, 0, frame.right - frame.left,
-                        frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, "KarvoTestHost", "editor host", style, 0, 0, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     return window;
@@ -195,12 +192,14 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
     {
         host::PluginLibrary library(dll);
         check(library.isLoaded(), label + ": loading " + dll);
-        if (!library.isLoaded()) return;
+        if (!library.isLoaded())
+            return;
         module = GetModuleHandleA(dll.c_str());
         host::Host host;
         host::Plugin plugin(library, host);
         check(plugin.isOpen(), label + ": creating an instance");
-        if (!plugin.isOpen()) return;
+        if (!plugin.isOpen())
+            return;
 
         ERect* rect = nullptr;
         plugin.dispatch(effEditGetRect, 0, 0, &rect);
@@ -223,8 +222,7 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         // The on/off button: the host sees the automation, the button its new state.
         const float before = plugin.getParameter(panel.onOffIndex);
         host.clearCalls();
-        click(child, (kOnOffButton.left + kOnOffButton.right) / 2,
-              (kOnOffButton.top + kOnOffButton.bottom) / 2);
+        click(child, (kOnOffButton.left + kOnOffButton.right) / 2, (kOnOffButton.top + kOnOffButton.bottom) / 2);
         pump(plugin);
         bool automated = false;
         for (const host::Host::Call& call : host.calls(audioMasterAutomate))
@@ -237,12 +235,12 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         const CBitmap background(panel.backgroundId);
         const CBitmap onOff(panel.onOffId);
         check(background.isLoaded() && onOff.isLoaded(), label + ": artwork");
-        if (round == 0) save(shot, folder + "\\" + panel.name + "_editor.png");
+        if (round == 0)
+            save(shot, folder + "\\" + panel.name + "_editor.png");
         if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
         {
             // Strips of the background no control covers, and the button in its new state.
-            const RECT strips[] = {{0, 0, background.getWidth(), 12},
-                                   {0, 343, background.getWidth(), 356 - 1}};
+            const RECT strips[] = {{0, 0, background.getWidth(), 12}, {0, 343, background.getWidth(), 356 - 1}};
             for (const RECT& strip : strips)
                 check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
                       label + ": background at rows " + std::to_string(strip.top) + " to " +
@@ -250,8 +248,7 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
             check(differences(shot, kOnOffButton, onOff, {0, after != 0.0f ? kOnOffFrameHeight : 0}) == 0,
                   label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
-            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) >
-                      0,
+            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) > 0,
                   label + ": the selector shows its entry");
         }
 
@@ -259,14 +256,14 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         click(child, panel.selector.left + 20, (panel.selector.top + panel.selector.bottom) / 2);
         pump(plugin);
         HWND list = findList(child);
-        check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD),
-              label + ": the list opens as a pop-up");
+        check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD), label + ": the list opens as a pop-up");
         if (list)
         {
             const Capture listShot = capture(list);
             check(!listShot.pixels.empty() && listShot.at(listShot.width - 2, 1) == kListBackground,
                   label + ": the list is drawn with the scheme's background");
-            if (round == 0) save(listShot, folder + "\\" + panel.name + "_list.png");
+            if (round == 0)
+                save(listShot, folder + "\\" + panel.name + "_list.png");
             click(list, 30, 2 * kListEntryHeight + kListEntryHeight / 2);
             pump(plugin);
             check(plugin.program() == 2, label + ": choosing the third entry selects program 2");

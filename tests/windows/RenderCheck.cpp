@@ -23,7 +23,7 @@ struct Run
 };
 
 const Run kRuns[] = {
-    {1, true, 44100.0f}, {63, true, 44100.0f}, {512, true, 44100.0f},
+    {1, true, 44100.0f},    {63, true, 44100.0f},   {512, true, 44100.0f},
     {8192, true, 44100.0f}, {256, false, 48000.0f}, {512, true, 96000.0f},
 };
 constexpr int kPrograms = 10;
@@ -89,10 +89,12 @@ bool renderAll(const std::string& path, std::vector<float>& out)
                                         static_cast<float>(step % 4) / 4.0f + 0.125f);
                 host::StereoBuffer in(kAutomationInterval), part(kAutomationInterval);
                 for (int c = 0; c < 2; ++c)
-                    std::memcpy(in.channel[c].data(), input.channel[c].data() + start, kAutomationInterval * sizeof(float));
+                    std::memcpy(in.channel[c].data(), input.channel[c].data() + start,
+                                kAutomationInterval * sizeof(float));
                 host::render(plugin, in, part, run.hostBlock, run.replacing);
                 for (int c = 0; c < 2; ++c)
-                    std::memcpy(output.channel[c].data() + start, part.channel[c].data(), kAutomationInterval * sizeof(float));
+                    std::memcpy(output.channel[c].data() + start, part.channel[c].data(),
+                                kAutomationInterval * sizeof(float));
             }
             plugin.close();
             for (int c = 0; c < 2; ++c)
@@ -169,8 +171,8 @@ bool compare(const std::string& plugin, const std::string& referencePath)
             where = i;
         }
     }
-    std::printf("%s against %s: %zu samples, %zu differ, largest difference %g", plugin.c_str(),
-                referencePath.c_str(), ours.size(), differing, largest);
+    std::printf("%s against %s: %zu samples, %zu differ, largest difference %g", plugin.c_str(), referencePath.c_str(),
+                ours.size(), differing, largest);
     if (largest > 0.0)
         std::printf(" (%s)", describe(where).c_str());
     std::printf("\n");

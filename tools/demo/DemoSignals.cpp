@@ -15,10 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kEighth = 0.25; // seconds: eighth notes at 120 beats per minute
 constexpr float kPeak = 0.5f;    // every signal peaks at -6 dB full scale
 
-double noteFrequency(int midiNote)
-{
-    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
-}
+double noteFrequency(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
 
 // xorshift32: the same noise on every machine, unlike the standard distributions.
 struct Noise
@@ -52,7 +49,8 @@ struct Saw
             v -= t * t + t + t + 1.0;
         }
         phase += step;
-        if (phase >= 1.0) phase -= 1.0;
+        if (phase >= 1.0)
+            phase -= 1.0;
         return static_cast<float>(v);
     }
 };
@@ -84,8 +82,7 @@ void normalise(std::vector<float>& samples)
 // One plucked string (Karplus-Strong): a burst of filtered noise circulating in a delay line
 // of one period, averaged on every pass so the high partials die first. Added into out from
 // start for length samples, damped over the last 10 ms like a lifted finger.
-void pluck(std::vector<float>& out, std::size_t start, std::size_t length, int midiNote, double rate,
-           Noise& noise)
+void pluck(std::vector<float>& out, std::size_t start, std::size_t length, int midiNote, double rate, Noise& noise)
 {
     // The averaging adds half a sample to the loop.
     const std::size_t period = static_cast<std::size_t>(std::lround(rate / noteFrequency(midiNote) - 0.5));
@@ -130,9 +127,8 @@ std::vector<float> pluckedRiff(double rate)
 std::vector<float> bassLine(double rate)
 {
     // Sawtooth through a resonant low-pass whose cutoff falls after each note's start.
-    const Note line[] = {{0, 1, 28},  {1, 1, 28},  {2, 1, 40},  {3, 1, 28}, {4, 1, 31},
-                         {5, 1, 33},  {6, 2, 35},  {8, 1, 28},  {9, 1, 28}, {10, 1, 40},
-                         {11, 1, 28}, {12, 1, 38}, {13, 1, 36}, {14, 2, 35}};
+    const Note line[] = {{0, 1, 28}, {1, 1, 28}, {2, 1, 40},  {3, 1, 28},  {4, 1, 31},  {5, 1, 33},  {6, 2, 35},
+                         {8, 1, 28}, {9, 1, 28}, {10, 1, 40}, {11, 1, 28}, {12, 1, 38}, {13, 1, 36}, {14, 2, 35}};
     std::vector<float> out(static_cast<std::size_t>(16.5 * kEighth * rate), 0.0f);
     for (const Note& note : line)
     {
@@ -222,7 +218,8 @@ const DemoSignal& signalFor(const std::vector<DemoSignal>& signals, const std::s
             break;
         }
     for (const DemoSignal& signal : signals)
-        if (signal.name == chosen) return signal;
+        if (signal.name == chosen)
+            return signal;
     return signals.back();
 }
 } // namespace demo

@@ -21,7 +21,8 @@ void fft(std::vector<std::complex<double>>& data)
         for (; j & bit; bit >>= 1)
             j ^= bit;
         j ^= bit;
-        if (i < j) std::swap(data[i], data[j]);
+        if (i < j)
+            std::swap(data[i], data[j]);
     }
     for (std::size_t length = 2; length <= n; length <<= 1)
     {
@@ -47,8 +48,7 @@ std::vector<double> spectrumDb(const std::vector<float>& samples, int frameSize)
     std::vector<double> window(size);
     double windowSum = 0.0;
     for (std::size_t i = 0; i < size; ++i)
-        windowSum += window[i] =
-            0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(size));
+        windowSum += window[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(size));
 
     std::vector<double> power(size / 2 + 1, 0.0);
     std::vector<std::complex<double>> frame(size);

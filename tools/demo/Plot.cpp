@@ -35,13 +35,9 @@ struct Box
     double height() const { return bottom - top; }
 };
 
-void setColour(cairo_t* cr, const Colour& c)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
+void setColour(cairo_t* cr, const Colour& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false,
-          double align = 0.0)
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, bool bold = false, double align = 0.0)
 {
     cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -72,11 +68,12 @@ void drawWaveform(cairo_t* cr, const Box& box, const std::vector<float>& samples
     for (int x = 0; x < columns; ++x)
     {
         const std::size_t from = total * static_cast<std::size_t>(x) / static_cast<std::size_t>(columns);
-        const std::size_t to = std::min(samples.size(), total * static_cast<std::size_t>(x + 1) /
-                                                            static_cast<std::size_t>(columns));
-        if (from >= to) continue;
-        const auto [low, high] = std::minmax_element(samples.begin() + static_cast<long>(from),
-                                                     samples.begin() + static_cast<long>(to));
+        const std::size_t to =
+            std::min(samples.size(), total * static_cast<std::size_t>(x + 1) / static_cast<std::size_t>(columns));
+        if (from >= to)
+            continue;
+        const auto [low, high] =
+            std::minmax_element(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to));
         const double top = middle - std::clamp(static_cast<double>(*high), -1.0, 1.0) * half;
         const double bottom = middle - std::clamp(static_cast<double>(*low), -1.0, 1.0) * half;
         cairo_rectangle(cr, box.left + x, top, 1.0, std::max(1.0, bottom - top));
@@ -120,14 +117,16 @@ void drawSpectra(cairo_t* cr, const Box& box, const PlotSignals& signals)
     const double highestHz = std::min(20000.0, signals.rate / 2.0);
     const double span = std::log(highestHz / kLowestHz);
     auto xOf = [&](double hz) { return box.left + box.width() * std::log(hz / kLowestHz) / span; };
-    auto yOf = [&](double db)
-    { return box.top + box.height() * (kTopDb - std::clamp(db, kBottomDb, kTopDb)) / (kTopDb - kBottomDb); };
+    auto yOf = [&](double db) {
+        return box.top + box.height() * (kTopDb - std::clamp(db, kBottomDb, kTopDb)) / (kTopDb - kBottomDb);
+    };
 
     frameBox(cr, box);
     cairo_set_line_width(cr, 1.0);
     for (double hz : {20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0})
     {
-        if (hz > highestHz) break;
+        if (hz > highestHz)
+            break;
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
         cairo_move_to(cr, xOf(hz), box.top);
         cairo_line_to(cr, xOf(hz), box.bottom);
@@ -152,8 +151,7 @@ void drawSpectra(cairo_t* cr, const Box& box, const PlotSignals& signals)
 
     // Per pixel column the loudest bin it covers; between sparse low bins, a straight line.
     const double binHz = signals.rate / kFrameSize;
-    auto curve = [&](const std::vector<float>& samples, const Colour& colour)
-    {
+    auto curve = [&](const std::vector<float>& samples, const Colour& colour) {
         const std::vector<double> db = spectrumDb(samples, kFrameSize);
         setColour(cr, colour);
         cairo_set_line_width(cr, 1.3);
@@ -164,12 +162,11 @@ void drawSpectra(cairo_t* cr, const Box& box, const PlotSignals& signals)
             const double from = kLowestHz * std::exp(span * x / columns);
             const double to = kLowestHz * std::exp(span * (x + 1) / columns);
             const std::size_t first = static_cast<std::size_t>(std::ceil(from / binHz));
-            const std::size_t last =
-                std::min(db.size() - 1, static_cast<std::size_t>(std::floor(to / binHz)));
+            const std::size_t last = std::min(db.size() - 1, static_cast<std::size_t>(std::floor(to / binHz)));
             double level;
             if (first <= last)
-                level = *std::max_element(db.begin() + static_cast<long>(first),
-                                          db.begin() + static_cast<long>(last) + 1);
+                level =
+                    *std::max_element(db.begin() + static_cast<long>(first), db.begin() + static_cast<long>(last) + 1);
             else
             {
                 const double bin = std::min(from / binHz, static_cast<double>(db.size() - 1));

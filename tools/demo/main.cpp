@@ -103,8 +103,7 @@ RenderedPlugin renderPlugin(const std::string& pluginPath, const std::vector<dem
 
         RenderedProgram program{p, name, render::programSlug(p, name), "", &signal};
         for (int i = 0; i < static_cast<int>(file.parameterNames().size()); ++i)
-            program.settings +=
-                (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
+            program.settings += (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
 
         host::StereoBuffer in, out(signal.samples.size());
         in.channel[0] = in.channel[1] = signal.samples;
@@ -186,7 +185,8 @@ spectra (Hann-windowed 4096-point frames) on a logarithmic frequency axis.</p>
 
 int run(int argc, char** argv)
 {
-    if (argc < 3) throw Failure(kBadInput, "usage: karvo-demo OUTPUT_FOLDER PLUGIN...");
+    if (argc < 3)
+        throw Failure(kBadInput, "usage: karvo-demo OUTPUT_FOLDER PLUGIN...");
     const std::string outFolder = argv[1];
     makeFolder(outFolder);
     makeFolder(outFolder + "/input");
@@ -199,9 +199,8 @@ int run(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
     {
         plugins.push_back(renderPlugin(argv[i], signals, outFolder));
-        std::cout << "karvo-demo: " << plugins.back().programs.size() << " programs of "
-                  << plugins.back().product << " rendered into " << outFolder << "/" << plugins.back().product
-                  << "\n";
+        std::cout << "karvo-demo: " << plugins.back().programs.size() << " programs of " << plugins.back().product
+                  << " rendered into " << outFolder << "/" << plugins.back().product << "\n";
     }
     writeIndex(outFolder + "/index.html", signals, plugins);
     return 0;

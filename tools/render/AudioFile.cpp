@@ -44,7 +44,8 @@ std::string lowerExtension(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
     std::string extension = path.substr(dot + 1);
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -66,7 +67,8 @@ void setPending(const std::string& path)
 
 extern "C" void removePendingAndExit(int signalNumber)
 {
-    if (hasPending) unlink(pendingPath);
+    if (hasPending)
+        unlink(pendingPath);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
@@ -75,7 +77,8 @@ extern "C" void removePendingAndExit(int signalNumber)
 InputFile::InputFile(const std::string& path) : filePath(path)
 {
     descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw Failure(kBadInput, "cannot open input " + path + ": " + std::strerror(errno));
+    if (descriptor < 0)
+        throw Failure(kBadInput, "cannot open input " + path + ": " + std::strerror(errno));
     struct stat status;
     if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode))
     {
@@ -110,7 +113,8 @@ int outputFormat(const std::string& path, int inputFormat, int sampleRate, int c
     const std::string extension = lowerExtension(path);
     const Container* container = nullptr;
     for (const Container& c : kContainers)
-        if (extension == c.extension) container = &c;
+        if (extension == c.extension)
+            container = &c;
     if (!container)
         throw Failure(kBadInput, "cannot tell the output format from \"" + path +
                                      "\" (use .wav, .flac, .aiff, .ogg, .opus, .caf, .w64, .rf64 or .au)");
@@ -119,18 +123,19 @@ int outputFormat(const std::string& path, int inputFormat, int sampleRate, int c
     if (container->coding == SF_FORMAT_OPUS && sampleRate != 24000 && sampleRate != 48000)
         throw Failure(kBadInput, "Opus holds only 24000 or 48000 Hz here, not " + std::to_string(sampleRate) +
                                      " Hz; choose another output format");
-    const int codings[] = {inputFormat & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24,
-                           SF_FORMAT_PCM_16, container->coding};
+    const int codings[] = {inputFormat & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16,
+                           container->coding};
     for (int coding : codings)
     {
         SF_INFO info{};
         info.samplerate = sampleRate;
         info.channels = channels;
         info.format = container->major | coding;
-        if (coding != 0 && sf_format_check(&info)) return info.format;
+        if (coding != 0 && sf_format_check(&info))
+            return info.format;
     }
-    throw Failure(kBadInput, "the ." + extension + " format cannot hold " + std::to_string(channels) +
-                                 " channels at " + std::to_string(sampleRate) + " Hz");
+    throw Failure(kBadInput, "the ." + extension + " format cannot hold " + std::to_string(channels) + " channels at " +
+                                 std::to_string(sampleRate) + " Hz");
 }
 
 OutputFile::OutputFile(const std::string& path, int format, int sampleRate, int channels) : finalPath(path)
@@ -168,10 +173,7 @@ OutputFile::OutputFile(const std::string& path, int format, int sampleRate, int 
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
-OutputFile::~OutputFile()
-{
-    discard();
-}
+OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::write(const float* interleaved, long frames)
 {
@@ -197,11 +199,14 @@ void OutputFile::commit()
 
 void OutputFile::discard()
 {
-    if (file) sf_close(file);
+    if (file)
+        sf_close(file);
     file = nullptr;
-    if (descriptor >= 0) close(descriptor);
+    if (descriptor >= 0)
+        close(descriptor);
     descriptor = -1;
-    if (!temporaryPath.empty()) unlink(temporaryPath.c_str());
+    if (!temporaryPath.empty())
+        unlink(temporaryPath.c_str());
     temporaryPath.clear();
     hasPending = 0;
 }
@@ -215,7 +220,8 @@ void removeTemporaryOnSignal()
 bool sameFile(const std::string& a, const std::string& b)
 {
     struct stat first, second;
-    if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
+    if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0)
+        return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 } // namespace render

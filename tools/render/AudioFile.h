@@ -10,7 +10,7 @@ namespace render
 {
 class InputFile
 {
-  public:
+public:
     // Throws Failure(kBadInput) when the file is missing, unreadable or of no known format.
     explicit InputFile(const std::string& path);
     ~InputFile();
@@ -23,7 +23,7 @@ class InputFile
     // Throws Failure(kProcessingFailure) on a read error.
     long read(float* interleaved, long frames);
 
-  private:
+private:
     std::string filePath;
     SF_INFO fileInfo{};
     int descriptor = -1;
@@ -38,7 +38,7 @@ int outputFormat(const std::string& path, int inputFormat, int sampleRate, int c
 
 class OutputFile
 {
-  public:
+public:
     // Opens a temporary file beside path (same folder, unique name); throws
     // Failure(kProcessingFailure) when it cannot be created.
     OutputFile(const std::string& path, int format, int sampleRate, int channels);
@@ -52,7 +52,7 @@ class OutputFile
     // Closes the temporary file and renames it to the output path.
     void commit();
 
-  private:
+private:
     void discard();
 
     std::string finalPath;

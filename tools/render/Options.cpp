@@ -18,8 +18,8 @@ int parseHostBlock(const std::string& text)
     errno = 0;
     const long size = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != 0 || errno != 0 || size < 1 || size > kMaxHostBlock)
-        throw Failure(kBadInput, "block size must be a whole number from 1 to " +
-                                     std::to_string(kMaxHostBlock) + ", not \"" + text + "\"");
+        throw Failure(kBadInput, "block size must be a whole number from 1 to " + std::to_string(kMaxHostBlock) +
+                                     ", not \"" + text + "\"");
     return static_cast<int>(size);
 }
 
@@ -78,15 +78,16 @@ Options parseOptions(int argc, const char* const* argv)
             value = arg.substr(2);
             hasValue = true;
         }
-        auto takeValue = [&]()
-        {
-            if (hasValue) return value;
-            if (i + 1 >= argc) throw Failure(kBadInput, "option " + name + " needs a value");
+        auto takeValue = [&]() {
+            if (hasValue)
+                return value;
+            if (i + 1 >= argc)
+                throw Failure(kBadInput, "option " + name + " needs a value");
             return std::string(argv[++i]);
         };
-        auto noValue = [&]()
-        {
-            if (hasValue) throw Failure(kBadInput, "option " + name + " takes no value");
+        auto noValue = [&]() {
+            if (hasValue)
+                throw Failure(kBadInput, "option " + name + " takes no value");
         };
 
         if (name == "-h" || name == "--help")

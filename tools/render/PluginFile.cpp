@@ -14,9 +14,11 @@ namespace
 {
 bool isNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 6) return false;
+    if (text.empty() || text.size() > 6)
+        return false;
     for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
     return true;
 }
 
@@ -30,7 +32,8 @@ std::string executableFolder()
 {
     char buffer[4096];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0) return ".";
+    if (length <= 0)
+        return ".";
     std::string path(buffer, static_cast<std::size_t>(length));
     return path.substr(0, path.find_last_of('/'));
 }
@@ -41,12 +44,13 @@ int findByName(const std::vector<std::string>& names, const std::string& name, c
 {
     const std::string key = nameKey(name);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!key.empty() && nameKey(names[i]) == key) return static_cast<int>(i);
+        if (!key.empty() && nameKey(names[i]) == key)
+            return static_cast<int>(i);
     std::string known;
     for (const std::string& n : names)
         known += (known.empty() ? "\"" : ", \"") + n + "\"";
-    throw Failure(kBadInput, "unknown " + std::string(what) + " \"" + name + "\" of " + plugin +
-                                 " (known: " + known + "; see --list)");
+    throw Failure(kBadInput, "unknown " + std::string(what) + " \"" + name + "\" of " + plugin + " (known: " + known +
+                                 "; see --list)");
 }
 } // namespace
 
@@ -69,7 +73,8 @@ std::string programSlug(int program, const std::string& name)
     {
         if (std::isalnum(static_cast<unsigned char>(c)))
         {
-            if (gap) slug += '-';
+            if (gap)
+                slug += '-';
             slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             gap = false;
         }
@@ -84,7 +89,8 @@ std::string resolvePluginPath(const std::string& pathOrName)
     const bool isPath = pathOrName.find('/') != std::string::npos ||
                         (pathOrName.size() > 3 && pathOrName.compare(pathOrName.size() - 3, 3, ".so") == 0);
     // A bare file name would send the loader through the system's library folders.
-    if (isPath) return pathOrName.find('/') == std::string::npos ? "./" + pathOrName : pathOrName;
+    if (isPath)
+        return pathOrName.find('/') == std::string::npos ? "./" + pathOrName : pathOrName;
     std::vector<std::string> candidates{executableFolder() + "/../plugins/" + pathOrName + ".so"};
     if (const char* home = std::getenv("HOME"))
         candidates.push_back(std::string(home) + "/.vst/" + pathOrName + ".so");
@@ -104,9 +110,12 @@ std::string resolvePluginPath(const std::string& pathOrName)
 
 PluginFile::PluginFile(const std::string& path) : filePath(path), library(path)
 {
-    if (!isFile(path)) throw Failure(kBadInput, "cannot open plug-in " + path + ": no such file");
-    if (!library.isLoaded()) throw Failure(kBadInput, "cannot load plug-in " + path + ": " + library.error());
-    if (!library.entry()) throw Failure(kBadInput, library.error());
+    if (!isFile(path))
+        throw Failure(kBadInput, "cannot open plug-in " + path + ": no such file");
+    if (!library.isLoaded())
+        throw Failure(kBadInput, "cannot load plug-in " + path + ": " + library.error());
+    if (!library.entry())
+        throw Failure(kBadInput, library.error());
 
     host::Host host;
     host::Plugin plugin(library, host);
@@ -117,8 +126,8 @@ PluginFile::PluginFile(const std::string& path) : filePath(path), library(path)
         throw Failure(kBadInput, path + " is not a VST 2 plug-in (its effect record is not one)");
     const std::string vendor = plugin.text(effGetVendorString);
     if (vendor != kVendor)
-        throw Failure(kBadInput, path + " is not one of our plug-ins (vendor \"" + vendor +
-                                     "\", expected \"" + kVendor + "\")");
+        throw Failure(kBadInput,
+                      path + " is not one of our plug-ins (vendor \"" + vendor + "\", expected \"" + kVendor + "\")");
     if (effect->numInputs != 2 || effect->numOutputs != 2)
         throw Failure(kBadInput, path + " does not have two inputs and two outputs");
 
@@ -135,7 +144,8 @@ PluginFile::PluginFile(const std::string& path) : filePath(path), library(path)
 std::unique_ptr<host::Plugin> PluginFile::instantiate(host::Host& host) const
 {
     auto plugin = std::make_unique<host::Plugin>(library, host);
-    if (!plugin->isOpen()) throw Failure(kProcessingFailure, filePath + ": the plug-in entry made no effect");
+    if (!plugin->isOpen())
+        throw Failure(kProcessingFailure, filePath + ": the plug-in entry made no effect");
     plugin->dispatch(effOpen);
     return plugin;
 }
@@ -146,13 +156,14 @@ int PluginFile::findProgram(const std::string& numberOrName) const
     {
         const int number = std::atoi(numberOrName.c_str());
         if (number >= static_cast<int>(programs.size()))
-            throw Failure(kBadInput, "no program " + numberOrName + " in " + productName +
-                                         " (programs 0 to " + std::to_string(programs.size() - 1) + ")");
+            throw Failure(kBadInput, "no program " + numberOrName + " in " + productName + " (programs 0 to " +
+                                         std::to_string(programs.size() - 1) + ")");
         return number;
     }
     // The demo's file names ("03-guit-british-hi-gain") name programs too.
     for (std::size_t p = 0; p < programs.size(); ++p)
-        if (numberOrName == programSlug(static_cast<int>(p), programs[p])) return static_cast<int>(p);
+        if (numberOrName == programSlug(static_cast<int>(p), programs[p]))
+            return static_cast<int>(p);
     return findByName(programs, numberOrName, "program", productName);
 }
 
@@ -162,8 +173,8 @@ int PluginFile::findParameter(const std::string& indexOrName) const
     {
         const int index = std::atoi(indexOrName.c_str());
         if (index >= static_cast<int>(parameters.size()))
-            throw Failure(kBadInput, "no parameter " + indexOrName + " in " + productName +
-                                         " (parameters 0 to " + std::to_string(parameters.size() - 1) + ")");
+            throw Failure(kBadInput, "no parameter " + indexOrName + " in " + productName + " (parameters 0 to " +
+                                         std::to_string(parameters.size() - 1) + ")");
         return index;
     }
     return findByName(parameters, indexOrName, "parameter", productName);
@@ -175,7 +186,8 @@ void prepare(host::Plugin& plugin, const RenderSettings& settings)
     plugin.host().blockSize = settings.hostBlock;
     plugin.setSampleRate(settings.sampleRate);
     plugin.setBlockSize(settings.hostBlock);
-    if (settings.program >= 0) plugin.setProgram(settings.program);
+    if (settings.program >= 0)
+        plugin.setProgram(settings.program);
     for (const ParameterSetting& setting : settings.parameters)
         plugin.setParameter(setting.index, setting.value);
     plugin.resume();
@@ -187,7 +199,8 @@ std::string describeParameter(host::Plugin& plugin, int index)
     std::snprintf(value, sizeof(value), "%g", plugin.getParameter(index));
     std::string display = plugin.parameterDisplay(index);
     const std::string label = plugin.parameterLabel(index);
-    if (!label.empty()) display += " " + label;
+    if (!label.empty())
+        display += " " + label;
     return plugin.parameterName(index) + " = " + value + " (" + display + ")";
 }
 } // namespace render

@@ -15,7 +15,7 @@ inline constexpr const char* kVendor = "KARVO";
 
 class PluginFile
 {
-  public:
+public:
     // Loads and checks the file: loadable, a VST 2 entry, an instance from it, the vendor.
     // Throws Failure(kBadInput) with the reason.
     explicit PluginFile(const std::string& path);
@@ -34,7 +34,7 @@ class PluginFile
     int findProgram(const std::string& numberOrName) const;
     int findParameter(const std::string& indexOrName) const;
 
-  private:
+private:
     std::string filePath;
     host::PluginLibrary library;
     std::string productName;

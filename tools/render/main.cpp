@@ -21,24 +21,27 @@ constexpr int kHighestRate = 192000;
 
 class ProgressBar
 {
-  public:
+public:
     explicit ProgressBar(long long total) : total(total), shown(isatty(STDERR_FILENO) && total > 0) {}
 
     void update(long long done)
     {
-        if (!shown) return;
+        if (!shown)
+            return;
         const int percent = static_cast<int>(done * 100 / total);
-        if (percent == lastPercent) return;
+        if (percent == lastPercent)
+            return;
         lastPercent = percent;
         constexpr int kWidth = 40;
         const int filled = percent * kWidth / 100;
         std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
                      std::string(kWidth - filled, ' ').c_str(), percent);
-        if (done >= total) std::fputc('\n', stderr);
+        if (done >= total)
+            std::fputc('\n', stderr);
         std::fflush(stderr);
     }
 
-  private:
+private:
     long long total;
     bool shown;
     int lastPercent = -1;
@@ -54,8 +57,7 @@ void listPlugin(const PluginFile& file, const RenderSettings& settings)
         std::cout << "  " << p << "  " << file.programNames()[p] << "  ("
                   << programSlug(static_cast<int>(p), file.programNames()[p]) << ")\n";
     const int program = plugin->program();
-    std::cout << "\nParameters, as program " << program << " \"" << plugin->programName()
-              << "\" sets them:\n";
+    std::cout << "\nParameters, as program " << program << " \"" << plugin->programName() << "\" sets them:\n";
     for (std::size_t i = 0; i < file.parameterNames().size(); ++i)
         std::cout << "  " << i << "  " << describeParameter(*plugin, static_cast<int>(i)) << "\n";
 }
@@ -66,8 +68,8 @@ void renderFile(const PluginFile& file, const RenderSettings& given, const std::
     InputFile input(inputPath);
     const int channels = input.channels();
     if (channels > 2)
-        throw Failure(kBadInput, inputPath + " has " + std::to_string(channels) +
-                                     " channels; the plug-ins take mono or stereo");
+        throw Failure(kBadInput,
+                      inputPath + " has " + std::to_string(channels) + " channels; the plug-ins take mono or stereo");
     const int rate = input.info().samplerate;
     if (rate < kLowestRate || rate > kHighestRate)
         throw Failure(kBadInput, inputPath + " is at " + std::to_string(rate) + " Hz; the plug-ins run at " +
@@ -150,13 +152,15 @@ int run(int argc, const char* const* argv)
     const PluginFile file(resolvePluginPath(options.arguments[0]));
     RenderSettings settings;
     settings.hostBlock = options.hostBlock;
-    if (!options.program.empty()) settings.program = file.findProgram(options.program);
+    if (!options.program.empty())
+        settings.program = file.findProgram(options.program);
     for (const auto& [name, value] : options.parameters)
     {
         const int index = file.findParameter(name);
         settings.parameters.push_back({index, parseValue(file.parameterNames()[index], value)});
     }
-    if (options.bypass) settings.parameters.push_back({file.findParameter("On/Off"), 0.0f});
+    if (options.bypass)
+        settings.parameters.push_back({file.findParameter("On/Off"), 0.0f});
 
     if (options.list)
         listPlugin(file, settings);

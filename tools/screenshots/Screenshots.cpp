@@ -63,8 +63,7 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
     const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
     window.moveTo(plugin.selectorLeft + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
     written =
-        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) &&
-        written;
+        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) && written;
     window.click(window.width() - 4, 4); // closes the list without a choice
     window.close();
     return written;
@@ -87,15 +86,15 @@ int main(int argc, char** argv)
                             64,
                             245,
                             14};
-    const Plugin chorus{CHORUS_PLUGIN,
-                        {{"chorus.png", 0, {}},
-                         {"chorus-program-6.png", 5, {}},
-                         {"chorus-quad.png", 2, {{3, 1.0f}, {0, 0.8f}}}},
-                        "chorus-presets.png",
-                        65,
-                        244,
-                        16};
+    const Plugin chorus{
+        CHORUS_PLUGIN,
+        {{"chorus.png", 0, {}}, {"chorus-program-6.png", 5, {}}, {"chorus-quad.png", 2, {{3, 1.0f}, {0, 0.8f}}}},
+        "chorus-presets.png",
+        65,
+        244,
+        16};
     const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
-    if (ok) std::printf("screenshots written to %s\n", folder.c_str());
+    if (ok)
+        std::printf("screenshots written to %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

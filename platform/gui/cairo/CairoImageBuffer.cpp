@@ -29,7 +29,7 @@ void setSource(cairo_t* cr, const CColor& color)
 
 class CairoDrawContext : public CDrawContext
 {
-  public:
+public:
     explicit CairoDrawContext(cairo_surface_t* surface) : cr(cairo_create(surface))
     {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -43,11 +43,12 @@ class CairoDrawContext : public CDrawContext
 
     void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source) override
     {
-        if (!bitmap.isLoaded() || dest.isEmpty()) return;
+        if (!bitmap.isLoaded() || dest.isEmpty())
+            return;
         // The pixels are only read: cairo takes them as RGB24 without copying.
         cairo_surface_t* image = cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())),
-            CAIRO_FORMAT_RGB24, bitmap.getWidth(), bitmap.getHeight(), bitmap.getWidth() * 4);
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())), CAIRO_FORMAT_RGB24,
+            bitmap.getWidth(), bitmap.getHeight(), bitmap.getWidth() * 4);
         cairo_save(cr);
         cairo_rectangle(cr, dest.left, dest.top, dest.getWidth(), dest.getHeight());
         cairo_clip(cr);
@@ -76,10 +77,10 @@ class CairoDrawContext : public CDrawContext
         cairo_stroke(cr);
     }
 
-    void drawString(const char* text, const CRect& rect, CFont font, const CColor& color,
-                    CHoriTxtAlign align) override
+    void drawString(const char* text, const CRect& rect, CFont font, const CColor& color, CHoriTxtAlign align) override
     {
-        if (!text || !*text || rect.isEmpty()) return;
+        if (!text || !*text || rect.isEmpty())
+            return;
         selectFont(font);
         cairo_font_extents_t metrics;
         cairo_font_extents(cr, &metrics);
@@ -106,7 +107,7 @@ class CairoDrawContext : public CDrawContext
         return measure(text);
     }
 
-  private:
+private:
     void selectFont(CFont font)
     {
         const StandardFont& face = standardFontOf(font);

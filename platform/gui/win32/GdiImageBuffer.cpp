@@ -44,10 +44,14 @@ struct ImageBuffer::Surface
     ~Surface()
     {
         for (HFONT font : fonts)
-            if (font) DeleteObject(font);
-        if (previous) SelectObject(dc, previous);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
+            if (font)
+                DeleteObject(font);
+        if (previous)
+            SelectObject(dc, previous);
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (dc)
+            DeleteDC(dc);
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -55,17 +59,19 @@ struct ImageBuffer::Surface
     // Selects font into the device context, creating it on first use.
     bool select(CFont font)
     {
-        if (!dc || !bitmap) return false;
+        if (!dc || !bitmap)
+            return false;
         const int index = font >= 0 && font < kNumStandardFonts ? font : kNormalFont;
         if (!fonts[index])
         {
             const StandardFont& face = standardFontOf(static_cast<CFont>(index));
             // A negative height asks for that character height rather than that cell height.
-            fonts[index] = CreateFontA(-face.pixels, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                       FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+            fonts[index] = CreateFontA(-face.pixels, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                       DEFAULT_PITCH | FF_SWISS, "Arial");
         }
-        if (!fonts[index]) return false;
+        if (!fonts[index])
+            return false;
         SelectObject(dc, fonts[index]);
         return true;
     }
@@ -82,13 +88,12 @@ namespace
 {
 std::uint32_t pixelOf(const CColor& color)
 {
-    return (static_cast<std::uint32_t>(color.red) << 16) | (static_cast<std::uint32_t>(color.green) << 8) |
-           color.blue;
+    return (static_cast<std::uint32_t>(color.red) << 16) | (static_cast<std::uint32_t>(color.green) << 8) | color.blue;
 }
 
 class GdiDrawContext : public CDrawContext
 {
-  public:
+public:
     GdiDrawContext(ImageBuffer::Surface& surface, int width, int height)
         : surface(surface), width(width), height(height)
     {
@@ -96,19 +101,20 @@ class GdiDrawContext : public CDrawContext
 
     void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& source) override
     {
-        if (!bitmap.isLoaded()) return;
+        if (!bitmap.isLoaded())
+            return;
         // dest, the bitmap placed with source at dest's corner, and the image, all at once.
         const int dx = dest.left - source.x;
         const int dy = dest.top - source.y;
         const CRect part(std::max({dest.left, dx, 0}), std::max({dest.top, dy, 0}),
                          std::min({dest.right, dx + bitmap.getWidth(), width}),
                          std::min({dest.bottom, dy + bitmap.getHeight(), height}));
-        if (part.isEmpty()) return;
+        if (part.isEmpty())
+            return;
         GdiFlush();
         for (int y = part.top; y < part.bottom; ++y)
             std::memcpy(row(y) + part.left,
-                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() +
-                            (part.left - dx),
+                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() + (part.left - dx),
                         static_cast<std::size_t>(part.getWidth()) * sizeof(std::uint32_t));
     }
 
@@ -116,7 +122,8 @@ class GdiDrawContext : public CDrawContext
     {
         const CRect part(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
                          std::min(rect.bottom, height));
-        if (part.isEmpty()) return;
+        if (part.isEmpty())
+            return;
         GdiFlush();
         const std::uint32_t pixel = pixelOf(color);
         for (int y = part.top; y < part.bottom; ++y)
@@ -136,8 +143,10 @@ class GdiDrawContext : public CDrawContext
         CPoint at = from;
         for (;;)
         {
-            if (at.x >= 0 && at.y >= 0 && at.x < width && at.y < height) row(at.y)[at.x] = pixel;
-            if (at == to) break;
+            if (at.x >= 0 && at.y >= 0 && at.x < width && at.y < height)
+                row(at.y)[at.x] = pixel;
+            if (at == to)
+                break;
             const int twice = 2 * error;
             if (twice >= distanceY)
             {
@@ -152,10 +161,10 @@ class GdiDrawContext : public CDrawContext
         }
     }
 
-    void drawString(const char* text, const CRect& rect, CFont font, const CColor& color,
-                    CHoriTxtAlign align) override
+    void drawString(const char* text, const CRect& rect, CFont font, const CColor& color, CHoriTxtAlign align) override
     {
-        if (!text || !*text || rect.isEmpty() || !surface.select(font)) return;
+        if (!text || !*text || rect.isEmpty() || !surface.select(font))
+            return;
         // Left and right aligned text keeps a pixel from the edge; DrawText clips to the rectangle.
         RECT area{rect.left, rect.top, rect.right, rect.bottom};
         UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -186,7 +195,7 @@ class GdiDrawContext : public CDrawContext
         return extent.cx;
     }
 
-  private:
+private:
     std::uint32_t* row(int y) { return surface.pixels + static_cast<std::size_t>(y) * width; }
 
     ImageBuffer::Surface& surface;
@@ -201,10 +210,7 @@ ImageBuffer::ImageBuffer(int width, int height)
 {
 }
 
-ImageBuffer::~ImageBuffer()
-{
-    context.reset();
-}
+ImageBuffer::~ImageBuffer() { context.reset(); }
 
 const std::uint32_t* ImageBuffer::getRow(int y) const
 {
@@ -212,7 +218,4 @@ const std::uint32_t* ImageBuffer::getRow(int y) const
     return surface->pixels + static_cast<std::size_t>(y) * width;
 }
 
-void* ImageBuffer::getDeviceContext() const
-{
-    return surface->dc;
-}
+void* ImageBuffer::getDeviceContext() const { return surface->dc; }

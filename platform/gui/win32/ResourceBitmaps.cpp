@@ -10,10 +10,12 @@ const unsigned char* findBitmapResource(int id, std::size_t* size)
 {
     const auto module = static_cast<HMODULE>(os::moduleHandle());
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2)); // RT_BITMAP
-    if (!found) return nullptr;
+    if (!found)
+        return nullptr;
     HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) return nullptr;
+    if (!bytes)
+        return nullptr;
     // Resources stay mapped as long as the module is loaded; there is nothing to free.
     *size = SizeofResource(module, found);
     return static_cast<const unsigned char*>(bytes);

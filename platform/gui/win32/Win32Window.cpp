@@ -20,16 +20,14 @@ constexpr const char* kClassName = "KarvoPanelWindow";
 // again. Windows are made and ended on the host's interface thread only.
 int liveWindows = 0;
 
-HINSTANCE moduleInstance()
-{
-    return static_cast<HINSTANCE>(os::moduleHandle());
-}
+HINSTANCE moduleInstance() { return static_cast<HINSTANCE>(os::moduleHandle()); }
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool registerClass()
 {
-    if (liveWindows > 0) return true;
+    if (liveWindows > 0)
+        return true;
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = windowProcedure;
@@ -45,52 +43,62 @@ bool registerClass()
 // WM_NCDESTROY, so this runs after DestroyWindow has returned.
 void releaseClass()
 {
-    if (liveWindows == 0) UnregisterClassA(kClassName, moduleInstance());
+    if (liveWindows == 0)
+        UnregisterClassA(kClassName, moduleInstance());
 }
 
 long modifiersOf(WPARAM keys)
 {
     long buttons = 0;
-    if (keys & MK_SHIFT) buttons |= kShift;
-    if (keys & MK_CONTROL) buttons |= kControl;
-    if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
+    if (keys & MK_SHIFT)
+        buttons |= kShift;
+    if (keys & MK_CONTROL)
+        buttons |= kControl;
+    if (GetKeyState(VK_MENU) < 0)
+        buttons |= kAlt;
     return buttons;
 }
 
 long heldButtonsOf(WPARAM keys)
 {
     long buttons = modifiersOf(keys);
-    if (keys & MK_LBUTTON) buttons |= kLButton;
-    if (keys & MK_MBUTTON) buttons |= kMButton;
-    if (keys & MK_RBUTTON) buttons |= kRButton;
+    if (keys & MK_LBUTTON)
+        buttons |= kLButton;
+    if (keys & MK_MBUTTON)
+        buttons |= kMButton;
+    if (keys & MK_RBUTTON)
+        buttons |= kRButton;
     return buttons;
 }
 
 long modifiersNow()
 {
     long buttons = 0;
-    if (GetKeyState(VK_SHIFT) < 0) buttons |= kShift;
-    if (GetKeyState(VK_CONTROL) < 0) buttons |= kControl;
-    if (GetKeyState(VK_MENU) < 0) buttons |= kAlt;
+    if (GetKeyState(VK_SHIFT) < 0)
+        buttons |= kShift;
+    if (GetKeyState(VK_CONTROL) < 0)
+        buttons |= kControl;
+    if (GetKeyState(VK_MENU) < 0)
+        buttons |= kAlt;
     return buttons;
 }
 
 void copyImage(HDC target, const ImageBuffer& image, const CRect& area)
 {
     if (auto source = static_cast<HDC>(image.getDeviceContext()))
-        BitBlt(target, area.left, area.top, area.getWidth(), area.getHeight(), source, area.left, area.top,
-               SRCCOPY);
+        BitBlt(target, area.left, area.top, area.getWidth(), area.getHeight(), source, area.left, area.top, SRCCOPY);
 }
 
 class Win32Window : public PlatformWindow
 {
-  public:
+public:
     explicit Win32Window(CFrame& frame) : frame(frame) {}
 
     ~Win32Window() override
     {
         closePopup();
-        if (panel) DestroyWindow(panel);
+        if (panel)
+            DestroyWindow(panel);
         releaseClass();
     }
 
@@ -105,7 +113,8 @@ class Win32Window : public PlatformWindow
 
     void present(const ImageBuffer& image, const CRect& area) override
     {
-        if (!panel) return;
+        if (!panel)
+            return;
         if (HDC dc = GetDC(panel))
         {
             copyImage(dc, image, area);
@@ -116,7 +125,8 @@ class Win32Window : public PlatformWindow
     void showList(const COptionMenuList& list) override
     {
         shownList = &list;
-        if (!popup && !openPopup(list)) return;
+        if (!popup && !openPopup(list))
+            return;
         popupArea = list.getViewSize();
         drawPopup();
     }
@@ -137,8 +147,7 @@ class Win32Window : public PlatformWindow
             if (HDC dc = BeginPaint(window, &paint))
             {
                 if (inPopup && shownList)
-                    copyImage(dc, shownList->getImage(),
-                              CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
+                    copyImage(dc, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
                 else if (!inPopup)
                     copyImage(dc, frame.getImage(), frame.getViewSize());
                 EndPaint(window, &paint);
@@ -178,12 +187,15 @@ class Win32Window : public PlatformWindow
             return 0;
         }
         case WM_KEYDOWN:
-            if (onKey(wParam, lParam)) return 0;
+            if (onKey(wParam, lParam))
+                return 0;
             break;
         case WM_NCDESTROY:
             // By close, or by the host destroying its window first.
-            if (window == panel) panel = nullptr;
-            if (window == popup) popup = nullptr;
+            if (window == panel)
+                panel = nullptr;
+            if (window == popup)
+                popup = nullptr;
             SetWindowLongPtrA(window, GWLP_USERDATA, 0);
             --liveWindows;
             break;
@@ -193,7 +205,7 @@ class Win32Window : public PlatformWindow
         return DefWindowProcA(window, message, wParam, lParam);
     }
 
-  private:
+private:
     static long buttonOf(UINT message)
     {
         switch (message)
@@ -211,17 +223,19 @@ class Win32Window : public PlatformWindow
 
     HWND makeWindow(DWORD extendedStyle, DWORD style, const CRect& place, HWND parent)
     {
-        if (!registerClass()) return nullptr;
-        HWND window =
-            CreateWindowExA(extendedStyle, kClassName, "", style, place.left, place.top, place.getWidth(),
-                            place.getHeight(), parent, nullptr, moduleInstance(), this);
-        if (!window) releaseClass();
+        if (!registerClass())
+            return nullptr;
+        HWND window = CreateWindowExA(extendedStyle, kClassName, "", style, place.left, place.top, place.getWidth(),
+                                      place.getHeight(), parent, nullptr, moduleInstance(), this);
+        if (!window)
+            releaseClass();
         return window;
     }
 
     bool openPopup(const COptionMenuList& list)
     {
-        if (!panel) return false;
+        if (!panel)
+            return false;
         const CRect& area = list.getViewSize();
         POINT corner{area.left, area.top};
         ClientToScreen(panel, &corner);
@@ -229,7 +243,8 @@ class Win32Window : public PlatformWindow
         popup = makeWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP,
                            CRect(corner.x, corner.y, corner.x + area.getWidth(), corner.y + area.getHeight()),
                            GetAncestor(panel, GA_ROOT));
-        if (!popup) return false;
+        if (!popup)
+            return false;
         ShowWindow(popup, SW_SHOWNOACTIVATE);
         // Every press and release now reaches the list, so one outside it can close it.
         SetCapture(popup);
@@ -239,16 +254,19 @@ class Win32Window : public PlatformWindow
     void closePopup()
     {
         shownList = nullptr;
-        if (!popup) return;
+        if (!popup)
+            return;
         HWND ending = popup;
-        if (GetCapture() == ending) ReleaseCapture();
+        if (GetCapture() == ending)
+            ReleaseCapture();
         DestroyWindow(ending);
         releaseClass();
     }
 
     void drawPopup()
     {
-        if (!popup || !shownList) return;
+        if (!popup || !shownList)
+            return;
         if (HDC dc = GetDC(popup))
         {
             copyImage(dc, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
@@ -275,8 +293,7 @@ class Win32Window : public PlatformWindow
             code.virt = kVirtualKeyDown;
             break;
         default:
-            code.character =
-                static_cast<VstInt32>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
+            code.character = static_cast<VstInt32>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
             break;
         }
         return frame.onKeyDown(code);
@@ -304,14 +321,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }
 } // namespace
 
-bool isSystemParentUsable(void* parent)
-{
-    return parent && IsWindow(static_cast<HWND>(parent));
-}
+bool isSystemParentUsable(void* parent) { return parent && IsWindow(static_cast<HWND>(parent)); }
 
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {
     auto window = std::make_unique<Win32Window>(frame);
-    if (!window->create(static_cast<HWND>(parent))) return nullptr;
+    if (!window->create(static_cast<HWND>(parent)))
+        return nullptr;
     return window;
 }

@@ -23,7 +23,7 @@ namespace
 // of the back end runs inside a trap; traps nest, as the handling of an event may open a list.
 class ErrorTrap
 {
-  public:
+public:
     explicit ErrorTrap(Display* display) : display(display)
     {
         if (depth++ == 0)
@@ -52,7 +52,7 @@ class ErrorTrap
         return failed;
     }
 
-  private:
+private:
     using Handler = int (*)(Display*, XErrorEvent*);
 
     static int handle(Display* source, XErrorEvent* error)
@@ -76,18 +76,24 @@ class ErrorTrap
 long modifiersOf(unsigned int state)
 {
     long buttons = 0;
-    if (state & ShiftMask) buttons |= kShift;
-    if (state & ControlMask) buttons |= kControl;
-    if (state & Mod1Mask) buttons |= kAlt;
+    if (state & ShiftMask)
+        buttons |= kShift;
+    if (state & ControlMask)
+        buttons |= kControl;
+    if (state & Mod1Mask)
+        buttons |= kAlt;
     return buttons;
 }
 
 long heldButtonsOf(unsigned int state)
 {
     long buttons = modifiersOf(state);
-    if (state & Button1Mask) buttons |= kLButton;
-    if (state & Button2Mask) buttons |= kMButton;
-    if (state & Button3Mask) buttons |= kRButton;
+    if (state & Button1Mask)
+        buttons |= kLButton;
+    if (state & Button2Mask)
+        buttons |= kMButton;
+    if (state & Button3Mask)
+        buttons |= kRButton;
     return buttons;
 }
 
@@ -154,15 +160,16 @@ struct ImageWindow
     // Copies area (image and window coordinates are the same) to the window.
     void copy(Display* display, const ImageBuffer& image, const CRect& area) const
     {
-        const CRect part(std::max(area.left, 0), std::max(area.top, 0),
-                         std::min(area.right, image.getWidth()), std::min(area.bottom, image.getHeight()));
-        if (part.isEmpty()) return;
-        XImage* out = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                   static_cast<unsigned>(part.getWidth()),
-                                   static_cast<unsigned>(part.getHeight()), 32, 0);
-        if (!out) return;
-        out->data =
-            static_cast<char*>(std::malloc(static_cast<std::size_t>(out->bytes_per_line) * part.getHeight()));
+        const CRect part(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, image.getWidth()),
+                         std::min(area.bottom, image.getHeight()));
+        if (part.isEmpty())
+            return;
+        XImage* out =
+            XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                         static_cast<unsigned>(part.getWidth()), static_cast<unsigned>(part.getHeight()), 32, 0);
+        if (!out)
+            return;
+        out->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(out->bytes_per_line) * part.getHeight()));
         if (out->data)
         {
             const Channel red(visual->red_mask);
@@ -175,8 +182,7 @@ struct ImageWindow
                 {
                     const std::uint32_t p = row[part.left + x];
                     XPutPixel(out, x, y,
-                              red.scale((p >> 16) & 0xff) | green.scale((p >> 8) & 0xff) |
-                                  blue.scale(p & 0xff));
+                              red.scale((p >> 16) & 0xff) | green.scale((p >> 8) & 0xff) | blue.scale(p & 0xff));
                 }
             }
             XPutImage(display, id, gc, out, 0, 0, part.left, part.top, static_cast<unsigned>(part.getWidth()),
@@ -187,16 +193,18 @@ struct ImageWindow
 
     void destroy(Display* display)
     {
-        if (!id) return;
+        if (!id)
+            return;
         XFreeGC(display, gc);
-        if (!gone) XDestroyWindow(display, id);
+        if (!gone)
+            XDestroyWindow(display, id);
         *this = ImageWindow();
     }
 };
 
 class X11Window : public PlatformWindow
 {
-  public:
+public:
     X11Window(CFrame& frame, Display* display) : frame(frame), display(display) {}
 
     ~X11Window() override
@@ -212,15 +220,15 @@ class X11Window : public PlatformWindow
     bool create(Window parent)
     {
         XWindowAttributes parentAttributes;
-        if (!windowUsable(display, parent, &parentAttributes)) return false;
+        if (!windowUsable(display, parent, &parentAttributes))
+            return false;
         const CRect& size = frame.getViewSize();
         XSetWindowAttributes attributes{};
         attributes.background_pixmap = None;
-        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                                KeyReleaseMask | StructureNotifyMask;
         ErrorTrap trap(display);
-        panel.create(display, parent, size, parentAttributes.visual, parentAttributes.depth, attributes,
-                     CWEventMask);
+        panel.create(display, parent, size, parentAttributes.visual, parentAttributes.depth, attributes, CWEventMask);
         if (trap.sawError())
         {
             panel.gone = true;
@@ -245,7 +253,8 @@ class X11Window : public PlatformWindow
 
     void present(const ImageBuffer& image, const CRect& area) override
     {
-        if (panel.gone) return;
+        if (panel.gone)
+            return;
         ErrorTrap trap(display);
         panel.copy(display, image, area);
         // The host may destroy its window before it closes the editor.
@@ -269,7 +278,7 @@ class X11Window : public PlatformWindow
         closePopup();
     }
 
-  private:
+private:
     void openPopup(const COptionMenuList& list)
     {
         popupArea = list.getViewSize();
@@ -277,8 +286,8 @@ class X11Window : public PlatformWindow
         int rootX = 0;
         int rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top,
-                              &rootX, &rootY, &child);
+        XTranslateCoordinates(display, panel.id, RootWindow(display, screen), popupArea.left, popupArea.top, &rootX,
+                              &rootY, &child);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.background_pixmap = None;
@@ -289,13 +298,14 @@ class X11Window : public PlatformWindow
                      CWOverrideRedirect | CWEventMask);
         XMapRaised(display, popup.id);
         // Every press and release now reaches the list, so one outside it can close it.
-        XGrabPointer(display, popup.id, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        XGrabPointer(display, popup.id, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
     }
 
     void closePopup()
     {
-        if (!popup.id) return;
+        if (!popup.id)
+            return;
         XUngrabPointer(display, CurrentTime);
         popup.destroy(display);
         shownList = nullptr;
@@ -303,29 +313,31 @@ class X11Window : public PlatformWindow
 
     void drawPopup()
     {
-        if (!shownList) return;
+        if (!shownList)
+            return;
         popup.copy(display, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
     }
 
     void handle(const XEvent& event)
     {
         const Window target = event.xany.window;
-        if (target != panel.id && (target != popup.id || !popup.id)) return;
+        if (target != panel.id && (target != popup.id || !popup.id))
+            return;
         // Pointer positions go to the frame in its own coordinates.
         const int dx = target == popup.id ? popupArea.left : 0;
         const int dy = target == popup.id ? popupArea.top : 0;
         switch (event.type)
         {
         case DestroyNotify:
-            if (event.xdestroywindow.window == panel.id) panel.gone = true;
+            if (event.xdestroywindow.window == panel.id)
+                panel.gone = true;
             break;
         case Expose:
             if (target == popup.id)
                 drawPopup();
             else
-                present(frame.getImage(),
-                        CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                              event.xexpose.y + event.xexpose.height));
+                present(frame.getImage(), CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                                                event.xexpose.y + event.xexpose.height));
             break;
         case ButtonPress:
         {
@@ -339,12 +351,10 @@ class X11Window : public PlatformWindow
         }
         case ButtonRelease:
             if (const long bit = buttonBit(event.xbutton.button))
-                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy},
-                                bit | modifiersOf(event.xbutton.state));
+                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy}, bit | modifiersOf(event.xbutton.state));
             break;
         case MotionNotify:
-            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy},
-                               heldButtonsOf(event.xmotion.state));
+            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy}, heldButtonsOf(event.xmotion.state));
             break;
         case KeyPress:
         {
@@ -352,8 +362,7 @@ class X11Window : public PlatformWindow
             char text[8] = {};
             KeySym symbol = NoSymbol;
             XLookupString(&key, text, sizeof(text) - 1, &symbol, nullptr);
-            VstKeyCode code{static_cast<unsigned char>(text[0]), 0,
-                            static_cast<unsigned char>(modifiersOf(key.state))};
+            VstKeyCode code{static_cast<unsigned char>(text[0]), 0, static_cast<unsigned char>(modifiersOf(key.state))};
             switch (symbol)
             {
             case XK_Escape:
@@ -397,10 +406,12 @@ namespace
 // should not see that as "no display". Without DISPLAY there is nothing to retry.
 Display* connectToServer()
 {
-    if (!std::getenv("DISPLAY")) return nullptr;
+    if (!std::getenv("DISPLAY"))
+        return nullptr;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
         std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
     }
     return nullptr;
@@ -409,9 +420,11 @@ Display* connectToServer()
 
 bool isSystemParentUsable(void* parent)
 {
-    if (!parent) return false;
+    if (!parent)
+        return false;
     Display* display = connectToServer();
-    if (!display) return false;
+    if (!display)
+        return false;
     XWindowAttributes attributes;
     const bool usable = windowUsable(display, reinterpret_cast<Window>(parent), &attributes);
     XCloseDisplay(display);
@@ -421,8 +434,10 @@ bool isSystemParentUsable(void* parent)
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {
     Display* display = connectToServer();
-    if (!display) return nullptr;
+    if (!display)
+        return nullptr;
     auto window = std::make_unique<X11Window>(frame, display);
-    if (!window->create(reinterpret_cast<Window>(parent))) return nullptr;
+    if (!window->create(reinterpret_cast<Window>(parent)))
+        return nullptr;
     return window;
 }
