@@ -1,6 +1,5 @@
 #include "ChorusEffect.h"
 
-#include "ChorusEditor.h"
 #include "FloatModeGuard.h"
 #include "PluginEntry.h"
 
@@ -42,7 +41,7 @@ ChorusEffect::ChorusEffect(audioMasterCallback audioMaster) : PluginEffect(audio
     initPrograms();
     chain.reset();
     resume();
-    new ChorusEditor(this); // registers itself; the effect owns it
+    createEditorInstance(this); // registers itself; the effect owns it
 }
 
 void ChorusEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)

@@ -3,6 +3,7 @@
 #include "AudioEffect.h"
 #include "CControls.h"
 #include "COptionMenu.h"
+#include "PluginEntry.h"
 
 #include <iterator>
 
@@ -84,3 +85,5 @@ void ChorusEditor::act(long tag, float value)
 }
 
 void ChorusEditor::refreshPanelControls() { lightModeButton(modeButtonFor(plugin()->getParameter(kModeParameter))); }
+
+AEffEditor* createEditorInstance(AudioEffect* effect) { return new ChorusEditor(effect); }

@@ -3,6 +3,7 @@
 #include "AudioEffect.h"
 #include "CControls.h"
 #include "COptionMenu.h"
+#include "PluginEntry.h"
 
 #include <iterator>
 
@@ -74,3 +75,5 @@ void DistortionEditor::act(long tag, float value)
         break;
     }
 }
+
+AEffEditor* createEditorInstance(AudioEffect* effect) { return new DistortionEditor(effect); }
