@@ -2,9 +2,13 @@
 
 namespace
 {
+// The mode buttons' values and labels, left to right.
+const NamedValue kModes[] = {{0.0f, "Normal"}, {0.33f, "Normal low cut"}, {0.66f, "Dual"}, {1.0f, "Quad low cut"}};
+
 const ParameterInfo kParameters[kNumChorusParameters] = {
-    {"Speed", DisplayRule::percent},   {"Depth", DisplayRule::percent}, {"Mix", DisplayRule::percent},
-    {"Mode", DisplayRule::modeNumber}, {"On/Off", DisplayRule::onOff},
+    {"Speed", DisplayRule::percent}, {"Depth", DisplayRule::percent},
+    {"Mix", DisplayRule::percent},   {"Mode", DisplayRule::modeNumber, kModes, 4},
+    {"On/Off", DisplayRule::onOff},
 };
 
 const FactoryProgram kPrograms[kNumPrograms] = {
@@ -33,4 +37,5 @@ const EffectDescription kChorusDescription = {
     {9, 10, 12, 14},
     "chorus_dump.txt",
     nullptr,
+    "Modulation",
 };

@@ -9,3 +9,40 @@ function(add_vst_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR})
 endfunction()
+
+# add_lv2_bundle(<name> CLASS <LV2 plug-in class> DESCRIPTION <variable> HEADER <its header>
+#                EFFECT <effect library> PANEL <panel library> BITMAPS <id>=<file> ...)
+# Builds the bundle karvo-<name>.lv2 in the build's lv2 folder: the DSP library on the effect,
+# the UI library on the panel, and the turtle written by a generator linked with the description.
+function(add_lv2_bundle name)
+  cmake_parse_arguments(BUNDLE "" "CLASS;DESCRIPTION;HEADER;EFFECT;PANEL" "BITMAPS" ${ARGN})
+  set(bundle karvo-${name})
+  set(folder ${CMAKE_BINARY_DIR}/lv2/${bundle}.lv2)
+  set(EDITION_HEADER ${BUNDLE_HEADER})
+  set(EDITION_DESCRIPTION ${BUNDLE_DESCRIPTION})
+  set(edition ${CMAKE_CURRENT_BINARY_DIR}/${name}_edition.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/lv2/Edition.cpp.in ${edition} @ONLY)
+
+  add_library(${bundle}_dsp MODULE ${edition})
+  target_link_libraries(${bundle}_dsp PRIVATE lv2_dsp_entry ${BUNDLE_EFFECT})
+  add_library(${bundle}_ui MODULE ${edition})
+  target_link_libraries(${bundle}_ui PRIVATE lv2_ui_entry ${BUNDLE_PANEL} ${BUNDLE_EFFECT})
+  kit_embed_bitmaps(TARGET ${bundle}_ui BITMAPS ${BUNDLE_BITMAPS})
+  set_target_properties(${bundle}_dsp ${bundle}_ui PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder})
+
+  add_executable(${bundle}_turtle ${edition})
+  target_link_libraries(${bundle}_turtle PRIVATE lv2_turtle_writer ${BUNDLE_EFFECT})
+  set(turtle ${folder}/manifest.ttl ${folder}/${bundle}.ttl ${folder}/presets.ttl)
+  add_custom_command(
+    OUTPUT ${turtle}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${bundle}_turtle ${folder} ${BUNDLE_CLASS}
+    DEPENDS ${bundle}_turtle
+    COMMENT "Writing the turtle of ${bundle}.lv2"
+    VERBATIM)
+  add_custom_target(${bundle}_ttl ALL DEPENDS ${turtle})
+  add_dependencies(${bundle}_dsp ${bundle}_ttl)
+
+  install(TARGETS ${bundle}_dsp ${bundle}_ui LIBRARY DESTINATION lib/lv2/${bundle}.lv2)
+  install(FILES ${turtle} DESTINATION lib/lv2/${bundle}.lv2)
+endfunction()

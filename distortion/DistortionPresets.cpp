@@ -37,4 +37,5 @@ const EffectDescription kDistortionDescription = {
     {4, 5, 7, 9},
     "distortion_dump.txt",
     "parameters dumped.",
+    "Level",
 };

@@ -15,10 +15,20 @@ enum class DisplayRule
     modeNumber // "%i" of the effect's current mode number
 };
 
+// A value a parameter is meant to take, with the name the panel gives it.
+struct NamedValue
+{
+    float value;
+    const char* name;
+};
+
 struct ParameterInfo
 {
     const char* name;
     DisplayRule display;
+    // The values a stepped parameter takes (the chorus's modes), for hosts that list them.
+    const NamedValue* steps = nullptr;
+    int numSteps = 0;
 };
 
 struct FactoryProgram
@@ -45,5 +55,6 @@ struct EffectDescription
     const FactoryProgram* factoryPrograms; // kNumPrograms entries
     PseudoParameters pseudo;
     const char* dumpFileName;
-    const char* dumpNote; // shown after a dump, or null
+    const char* dumpNote;    // shown after a dump, or null
+    const char* readingName; // what the reading shows, for hosts that display it
 };
