@@ -49,8 +49,13 @@ public:
 
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)
     {
-        if (format == 0 && size == sizeof(float) && buffer)
-            mirror.portEvent(port, *static_cast<const float*>(buffer));
+        if (format != 0 || size != sizeof(float) || !buffer)
+            return;
+        const float value = *static_cast<const float*>(buffer);
+        if (ports.isParameter(port))
+            mirror.parameterChanged(static_cast<int>(port), value);
+        else if (port == static_cast<std::uint32_t>(ports.reading()))
+            mirror.readingChanged(value);
     }
 
     void idle() { editor->idle(); }
@@ -70,6 +75,7 @@ private:
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     const LV2UI_Touch* touch;
+    const lv2::Ports ports{editionDescription()};
     // Owns the editor and closes it with itself.
     PortMirror mirror;
     AEffGUIEditor* editor = nullptr;

@@ -55,16 +55,13 @@ bool PortMirror::getProgramNameAt(VstInt32 index, char* text)
     return true;
 }
 
-void PortMirror::portEvent(std::uint32_t port, float value)
+void PortMirror::parameterChanged(int index, float value)
 {
-    if (port < static_cast<std::uint32_t>(description.numParams))
-    {
-        values[port] = value;
-        refreshRequest = true;
-        followPorts();
-    }
-    else if (port == static_cast<std::uint32_t>(description.pseudo.reading))
-        reading = value;
+    if (index < 0 || index >= description.numParams)
+        return;
+    values[index] = value;
+    refreshRequest = true;
+    followPorts();
 }
 
 void PortMirror::followPorts()

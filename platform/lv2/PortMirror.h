@@ -32,8 +32,9 @@ public:
     bool getProgramNameAt(VstInt32 index, char* text) override;
     VstInt32 getNumPrograms() override { return kNumPrograms; }
 
-    // A port's value from the host: control inputs and the reading output.
-    void portEvent(std::uint32_t port, float value);
+    // What the host reports: a parameter's port value, and the reading's output port.
+    void parameterChanged(int index, float value);
+    void readingChanged(float value) { reading = value; }
 
 private:
     static VstIntPtr VST_CALL fromPanel(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -184,8 +184,8 @@ int main(int argc, char** argv)
     }
     const EffectDescription& d = editionDescription();
     const std::string folder = std::string(argv[1]) + "/";
-    if (!write(folder + "manifest.ttl", manifest(d)) || !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, argv[2])) ||
-        !write(folder + "presets.ttl", presets(d)))
+    if (!write(folder + "manifest.ttl", manifest(d)) ||
+        !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, argv[2])) || !write(folder + "presets.ttl", presets(d)))
     {
         std::fprintf(stderr, "%s: cannot write the turtle into %s\n", argv[0], argv[1]);
         return 1;

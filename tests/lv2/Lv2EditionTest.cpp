@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -142,7 +142,7 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
         LilvScalePoints* points = lilv_port_get_scale_points(plugin, mode);
         ASSERT_EQ(lilv_scale_points_size(points), 4u);
         std::string modes;
-        LILV_FOREACH (scale_points, p, points)
+        LILV_FOREACH(scale_points, p, points)
         {
             const LilvScalePoint* point = lilv_scale_points_get(points, p);
             vst->setParameter(3, lilv_node_as_float(lilv_scale_point_get_value(point)));
@@ -213,8 +213,8 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
                 host::StereoBuffer in(input), vstOut(input.frames()), lv2Out(input.frames(), 5.0f);
                 host::render(*vst.fx.plugin, in, vstOut, 256);
                 lv2.render(in, lv2Out, 256);
-                ASSERT_TRUE(sameSamples(vstOut, lv2Out)) << "parameter " << index << " = " << value << ", part "
-                                                         << part;
+                ASSERT_TRUE(sameSamples(vstOut, lv2Out))
+                    << "parameter " << index << " = " << value << ", part " << part;
             }
             host::StereoBuffer untouched(16, 5.0f), out(16, 5.0f);
             for (int c = 0; c < 2; ++c)
@@ -390,8 +390,8 @@ TEST_P(Lv2Apply, RendersAFileAsTheVstPluginDoes)
     const host::StereoBuffer input = makeInput(9000);
     ASSERT_TRUE(writeWav(in, input, 48000));
     std::remove(out.c_str());
-    const std::string command = std::string("LV2_PATH='") + LV2_BUNDLES + "' '" + LV2APPLY + "' -i '" + in +
-                                "' -o '" + out + "' " + edition.uri;
+    const std::string command = std::string("LV2_PATH='") + LV2_BUNDLES + "' '" + LV2APPLY + "' -i '" + in + "' -o '" +
+                                out + "' " + edition.uri;
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 

@@ -69,7 +69,7 @@ std::vector<Preset> World::presets(const LilvPlugin* plugin) const
     LilvNode* presetClass = lilv_new_uri(world, LV2_PRESETS__Preset);
     LilvNode* label = lilv_new_uri(world, LILV_NS_RDFS "label");
     LilvNodes* related = lilv_plugin_get_related(plugin, presetClass);
-    LILV_FOREACH (nodes, i, related)
+    LILV_FOREACH(nodes, i, related)
     {
         const LilvNode* uri = lilv_nodes_get(related, i);
         lilv_world_load_resource(world, uri);
@@ -147,12 +147,14 @@ void Instance::render(const host::StereoBuffer& input, host::StereoBuffer& outpu
     const std::size_t frames = input.frames();
     for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(hostBlock))
     {
-        const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
+        const auto n =
+            static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
         for (int c = 0; c < 2; ++c)
         {
             const float* in = inPlace ? output.channel[c].data() + start : input.channel[c].data() + start;
             lilv_instance_connect_port(instance, audioIn[static_cast<std::size_t>(c)], const_cast<float*>(in));
-            lilv_instance_connect_port(instance, audioOut[static_cast<std::size_t>(c)], output.channel[c].data() + start);
+            lilv_instance_connect_port(instance, audioOut[static_cast<std::size_t>(c)],
+                                       output.channel[c].data() + start);
         }
         lilv_instance_run(instance, n);
     }
