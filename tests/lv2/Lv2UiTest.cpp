@@ -79,8 +79,8 @@ public:
 
     LV2UI_Handle instantiateWith(const LV2_Feature* const* features, const char* uri = nullptr)
     {
-        return descriptor->instantiate(descriptor, uri ? uri : pluginUri.c_str(), LV2_BUNDLES, writePort, this,
-                                       &widget, features);
+        return descriptor->instantiate(descriptor, uri ? uri : pluginUri.c_str(), LV2_BUNDLES, writePort, this, &widget,
+                                       features);
     }
     void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
 
@@ -93,8 +93,9 @@ private:
                           const void* buffer)
     {
         if (size == sizeof(float) && format == 0)
-            static_cast<UiHost*>(controller)->heard.push_back(
-                {audioMasterAutomate, static_cast<VstInt32>(port), *static_cast<const float*>(buffer)});
+            static_cast<UiHost*>(controller)
+                ->heard.push_back(
+                    {audioMasterAutomate, static_cast<VstInt32>(port), *static_cast<const float*>(buffer)});
     }
     static void touched(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
     {
