@@ -2,7 +2,10 @@
 # `make test` runs every test. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
 VST_DIR ?= $(HOME)/.vst
+LV2_DIR ?= $(HOME)/.lv2
 PLUGINS := distortion chorus
+# What each LV2 bundle holds, as build/lv2/karvo-<plug-in>.lv2/ has it.
+LV2_FILES = manifest.ttl karvo-$${p}.ttl presets.ttl karvo-$${p}_dsp.so karvo-$${p}_ui.so
 # The Windows tests run in a Wine prefix of the build's own.
 WINEPREFIX := $(CURDIR)/build/wineprefix
 
@@ -83,9 +86,13 @@ screenshots: build
 install: build
 	mkdir -p $(VST_DIR)
 	for p in $(PLUGINS); do cp build/plugins/$$p.so $(VST_DIR)/$$p.so; done
+	for p in $(PLUGINS); do mkdir -p $(LV2_DIR)/karvo-$$p.lv2 && \
+		for f in $(LV2_FILES); do cp build/lv2/karvo-$$p.lv2/$$f $(LV2_DIR)/karvo-$$p.lv2/$$f || exit 1; done; done
 
 uninstall:
 	for p in $(PLUGINS); do rm -f $(VST_DIR)/$$p.so; done
+	for p in $(PLUGINS); do for f in $(LV2_FILES); do rm -f $(LV2_DIR)/karvo-$$p.lv2/$$f; done; \
+		rmdir $(LV2_DIR)/karvo-$$p.lv2 2>/dev/null || true; done
 
 clean:
 	rm -rf build
