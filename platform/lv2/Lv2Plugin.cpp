@@ -1,6 +1,9 @@
 // The LV2 DSP entry: one instance holds the effect object the VST 2 library creates, through the
 // same factory, and drives it as a VST 2 host does: the rate before resume, activation as
-// resume and suspend, a changed control port as setParameter, then processReplacing.
+// resume and suspend, a changed control port as setParameter, then processReplacing. Port values
+// can be read only in run, so the resume of an activation waits for the first run and follows
+// its port values, as a VST 2 host restoring a session resumes after setting the parameters:
+// the effect starts on the session's settings instead of gliding there from its defaults.
 #include "Lv2Edition.h"
 #include "PluginEntry.h"
 
@@ -46,12 +49,21 @@ public:
         }
     }
 
-    void activate() { effect->resume(); }
-    void deactivate() { effect->suspend(); }
+    void activate() { resumeDue = true; }
+    void deactivate()
+    {
+        resumeDue = false;
+        effect->suspend();
+    }
 
     void run(std::uint32_t frames)
     {
         takeControls();
+        if (resumeDue)
+        {
+            effect->resume();
+            resumeDue = false;
+        }
         if (inputs[0] && inputs[1] && outputs[0] && outputs[1])
             process(inputs, outputs, frames);
         else
@@ -119,6 +131,7 @@ private:
     float* outputs[2] = {};
     float sent[kMaxParameters] = {};
     bool sentAny = false;
+    bool resumeDue = false;
     float silence[kScratchFrames] = {};
     float discarded[2][kScratchFrames] = {};
 };

@@ -40,10 +40,12 @@ public:
         editor = static_cast<AEffGUIEditor*>(createEditorInstance(&mirror));
         if (!editor || !editor->open(parent))
             return false;
-        *widget = editor->getFrame()->getSystemWindow();
-        ERect* rect = nullptr;
-        if (resize && editor->getRect(&rect) && rect)
-            resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+        CFrame* frame = editor->getFrame();
+        *widget = frame->getSystemWindow();
+        // The panel's own size: LV2 hosts fit their window to the UI's (the VST 2 editor's
+        // rectangle adds a margin for hosts that do not).
+        if (resize)
+            resize->ui_resize(resize->handle, frame->getViewSize().getWidth(), frame->getViewSize().getHeight());
         return true;
     }
 

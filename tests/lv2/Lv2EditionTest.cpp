@@ -68,15 +68,15 @@ host::StereoBuffer makeInput(std::size_t frames)
     return ::testing::AssertionSuccess();
 }
 
-// A VST 2 instance as a host sets one up: the rate, resume, the program.
+// A VST 2 instance as a host restoring a session sets one up: the rate, the program, resume.
 struct VstSession
 {
     testing_support::Instance fx;
     VstSession(const PluginKind& kind, float rate, int program) : fx(kind)
     {
         fx->setSampleRate(rate);
-        fx->resume();
         fx->setProgram(program);
+        fx->resume();
     }
 };
 
@@ -284,8 +284,9 @@ class Lv2Render : public ::testing::TestWithParam<RenderCase>
 } // namespace
 
 // The preset as the host loads it, then segments with port changes between them: two knobs
-// (and so the chorus's Mode in some programs), On/Off with a deactivate and activate, On/Off
-// back; the VST 2 plug-in gets the same values through setParameter at the same frames.
+// (and so the chorus's Mode in some programs), On/Off with a deactivate and activate, a knob and
+// On/Off back while inactive; the VST 2 plug-in gets the same values through setParameter at the
+// same frames, and a resume where the LV2 edition is activated.
 TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
 {
     const RenderCase& test = GetParam();
@@ -323,7 +324,15 @@ TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
             lv2.activate();
         }
         if (segment == 3)
+        {
+            // Ports changed while the plug-in is inactive reach the effect before the resume.
+            lv2.deactivate();
+            vst.fx->suspend();
+            set((test.program + 1) % onOff, 0.5f);
             set(onOff, 1.0f);
+            vst.fx->resume();
+            lv2.activate();
+        }
         host::StereoBuffer expected(kSegment), actual(kSegment);
         host::render(*vst.fx.plugin, input, expected, test.hostBlock);
         lv2.render(input, actual, test.hostBlock, segment == 3);
@@ -384,6 +393,9 @@ class Lv2Apply : public ::testing::TestWithParam<const Edition*>
 TEST_P(Lv2Apply, RendersAFileAsTheVstPluginDoes)
 {
     const Edition& edition = *GetParam();
+#if defined(KARVO_SANITIZED_BUILD)
+    GTEST_SKIP() << "lv2apply cannot load a plug-in built with a sanitizer";
+#endif
     const std::string folder = std::string(CAPTURE_DIR) + "/";
     const std::string in = folder + edition.kind->name + "-in.wav";
     const std::string out = folder + edition.kind->name + "-lv2apply.wav";

@@ -205,8 +205,9 @@ TEST_P(Lv2UiTest, OpensAsTheVstEditorLooksAtItsFixedSizeAndWithTheHostsWindowAsP
     unsigned children = 0;
     const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { children = window.childWindows(); });
     EXPECT_TRUE(same(expected, actual, "opened"));
-    EXPECT_EQ(ui.requestedWidth, width);
-    EXPECT_EQ(ui.requestedHeight, height);
+    // The panel's size: the VST 2 editor's rectangle less its 6 and 3 pixels of host margin.
+    EXPECT_EQ(ui.requestedWidth, width - 6);
+    EXPECT_EQ(ui.requestedHeight, height - 3);
     EXPECT_NE(ui.widget, nullptr);
     EXPECT_EQ(children, 1u);
 }
