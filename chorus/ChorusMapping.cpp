@@ -3,6 +3,7 @@
 #include "ChorusChain.h"
 
 #include "Clamp.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -96,7 +97,7 @@ void ChorusChain::updateLfo(float sampleRate, float speedTarget)
     const double rate = 0.5 + 14.5 * s * s;
     const double blockRate = sampleRate * 0.015625; // one LFO step per 64 frames
     const double depth = smoothed[kDepth];
-    const float smootherF = static_cast<float>(2.0 * std::sin(static_cast<double>(4.712389f) / blockRate));
+    const float smootherF = frequencyFactor(1.5, blockRate);
     for (int k = 0; k < kNumVoices; ++k)
     {
         ChorusLfo& lfo = lfos[k];

@@ -1,5 +1,7 @@
 #include "ChorusVoice.h"
 
+#include "Tuning.h"
+
 #include <cmath>
 
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -26,7 +28,7 @@ void ChorusVoice::setSize(float baseDelay, float sampleRate)
     ASAN_POISON_MEMORY_REGION(storage.get() + state.highestIndex + 1,
                               sizeof(float) * static_cast<std::size_t>(capacity - state.highestIndex - 1));
     reset();
-    state.delaySmoother.f = static_cast<float>(2.0 * std::sin(static_cast<double>(62.831856f) / sampleRate));
+    state.delaySmoother.f = frequencyFactor(20.0, sampleRate);
     state.delaySmoother.setMode(StateVariableFilter::kLow);
 }
 

@@ -3,6 +3,7 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -73,9 +74,8 @@ void DistortionChain::updateCoefficients(float fs)
     const float g2 = static_cast<float>((3.0 - 7.0 * fl) + 4.0 * d * fl);
     const float g3 = static_cast<float>(-18.0 * (1.0 - fh) - 12.0 * d);
     const float g4 = static_cast<float>(18.0 * fh - 21.0 - 6.0 * d);
-    const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
-    inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)));
+    inputHighPass.tune(frequencyFactor(40.0 + 60.0 * (d * d * d), fs));
     designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f), rate);
     designSection(toneLowShelf, Biquad::kLowShelf, 180.0, g2, 1.0, rate);
     designSection(toneMidPeak, Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),

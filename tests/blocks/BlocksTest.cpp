@@ -5,6 +5,7 @@
 #include "EnvelopeFollower.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
+#include "Tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,35 @@ TEST(StateVariableFilter, SetModeSelectsOnlyKnownOutputs)
     EXPECT_EQ(f.tick(0.5), f.band);
     f.setMode(3);
     EXPECT_EQ(f.tick(0.5), f.high);
+}
+
+// The chains' tunings were written as pi fc pre-multiplied in single precision; the helper
+// must give the very same coefficients, at every rate the chains tune for.
+TEST(FrequencyFactor, EqualsTheSinglePrecisionProductsItReplaces)
+{
+    struct Case
+    {
+        double hz;
+        float piTimesHz;
+    };
+    const Case cases[] = {{40.0, 125.66371f}, {150.0, 471.23892f}, {300.0, 942.47784f},
+                          {50.0, 157.07964f}, {1.5, 4.712389f},    {20.0, 62.831856f}};
+    for (const Case& c : cases)
+        for (double fs : {20000.0, 44100.0, 48000.0, 96000.0, 100000.0, 176400.0, 192000.0, 44100.0 / 64.0, 750.0})
+            EXPECT_EQ(frequencyFactor(c.hz, fs),
+                      static_cast<float>(2.0 * std::sin(static_cast<double>(c.piTimesHz) / fs)))
+                << c.hz << " Hz at " << fs;
+    // The input high-pass's corner follows Drive: the product was rounded from double.
+    for (double d : {0.0, 0.246, 0.5, 0.692, 0.896, 1.0, 1.7})
+    {
+        const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
+        EXPECT_EQ(frequencyFactor(40.0 + 60.0 * (d * d * d), 48000.0),
+                  static_cast<float>(2.0 * std::sin(static_cast<double>(u) / 48000.0)))
+            << d;
+    }
+    // The filter's own default, 1 kHz at 44.1 kHz.
+    EXPECT_EQ(frequencyFactor(1000.0, 44100.0), StateVariableFilter().f);
+    EXPECT_EQ(frequencyFactor(1000.0, 44100.0), 0.14235538f);
 }
 
 TEST(StateVariableFilter, ConstantInputSettlesInTheLowOutput)
