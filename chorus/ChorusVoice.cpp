@@ -34,13 +34,7 @@ void ChorusVoice::setSize(float baseDelay, float sampleRate)
 
 void ChorusVoice::designFeedbackFilter(float sampleRate)
 {
-    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
-    Biquad& filter = state.feedbackFilter;
-    filter.kind = Biquad::kResonantLowPass;
-    filter.sampleRate = rate;
-    filter.frequency = clamp(9000.0, 1.0, 0.49 * rate);
-    filter.bandwidth = static_cast<double>(0.4f);
-    filter.design();
+    state.feedbackFilter.design(Biquad::kResonantLowPass, 9000.0, 0.0, static_cast<double>(0.4f), sampleRate);
 }
 
 void ChorusVoice::reset()

@@ -18,12 +18,7 @@ namespace
 Biquad section(int kind, double frequency, double gainDb, double bandwidth, double rate = 44100.0)
 {
     Biquad b;
-    b.kind = kind;
-    b.frequency = frequency;
-    b.gainDb = gainDb;
-    b.bandwidth = bandwidth;
-    b.sampleRate = rate;
-    b.design();
+    b.design(kind, frequency, gainDb, bandwidth, rate);
     return b;
 }
 
@@ -121,14 +116,55 @@ TEST(Biquad, DesignsMatchTheirAnalyticResponse)
     EXPECT_NEAR(magnitudeAt(section(Biquad::kBandPass, f0, 0, 1), f0), q, 1e-6);
 }
 
+// Designs hold the rate inside 11025..96000 Hz and the frequency inside 1 Hz .. 0.49 of it.
+TEST(Biquad, DesignKeepsRateAndFrequencyInsideTheirWindows)
+{
+    struct Case
+    {
+        double frequency, rate, designedFrequency, designedRate;
+    };
+    const Case cases[] = {
+        {1000.0, 44100.0, 1000.0, 44100.0},   {1000.0, 0.0, 1000.0, 11025.0},      {1000.0, 192000.0, 1000.0, 96000.0},
+        {30000.0, 44100.0, 21609.0, 44100.0}, {9000.0, 11025.0, 5402.25, 11025.0}, {0.2, 48000.0, 1.0, 48000.0},
+    };
+    for (const Case& c : cases)
+    {
+        const Biquad b = section(Biquad::kPeaking, c.frequency, 6.0, 1.0, c.rate);
+        EXPECT_DOUBLE_EQ(b.sampleRate, c.designedRate) << c.frequency << " Hz at " << c.rate;
+        EXPECT_DOUBLE_EQ(b.frequency, c.designedFrequency) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR(magnitudeAt(b, c.designedFrequency, c.designedRate), std::pow(10.0, 6.0 / 20.0), 1e-6);
+    }
+}
+
+// The chains filled in a section and designed it; the helper must give the same coefficients.
+TEST(Biquad, DesignHelperEqualsFillingInAndDesigning)
+{
+    for (double fs : {0.0, 20000.0, 44100.0, 96000.0, 176400.0, 192000.0})
+        for (int kind : {Biquad::kLowShelf, Biquad::kPeaking, Biquad::kHighShelf, Biquad::kResonantLowPass})
+        {
+            const double rate = clamp(fs, 11025.0, 96000.0);
+            Biquad filledIn;
+            filledIn.kind = kind;
+            filledIn.sampleRate = rate;
+            filledIn.frequency = clamp(9000.0, 1.0, 0.49 * rate);
+            filledIn.gainDb = -4.5;
+            filledIn.bandwidth = static_cast<double>(0.8f);
+            filledIn.design();
+            const Biquad helped = section(kind, 9000.0, -4.5, static_cast<double>(0.8f), fs);
+            const double expected[] = {filledIn.c0, filledIn.c1, filledIn.c2, filledIn.c3, filledIn.c4};
+            const double actual[] = {helped.c0, helped.c1, helped.c2, helped.c3, helped.c4};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(actual[i], expected[i]) << "kind " << kind << " at " << fs << ", c" << i;
+        }
+}
+
 TEST(Biquad, RedesignKeepsTheHistory)
 {
     Biquad b = section(Biquad::kPeaking, 500.0, 6.0, 1.0);
     for (int j = 0; j < 10; ++j)
         b.tick(std::sin(j * 0.3));
     const Biquad before = b;
-    b.frequency = 2000.0;
-    b.design();
+    b.design(Biquad::kPeaking, 2000.0, 6.0, 1.0, 44100.0);
     EXPECT_NE(b.c0, before.c0);
     EXPECT_EQ(b.x1, before.x1);
     EXPECT_EQ(b.x2, before.x2);
