@@ -3,6 +3,7 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
+#include "ParameterGlide.h"
 #include "Tuning.h"
 
 #include <cmath>
@@ -17,22 +18,7 @@ bool DistortionChain::smoothParameters()
 {
     bool moved = false;
     for (int i = 0; i < kNumDistortionParameters; ++i)
-    {
-        const double s = smoothed[i];
-        const double t = targets[i].load(std::memory_order_relaxed);
-        if (std::fabs(s - t) > 0.001)
-        {
-            smoothed[i] = static_cast<float>(s + (t - s) / 100.0);
-            moved = true;
-        }
-        // What an infinite target leaves behind (infinity, or NaN once the target is finite
-        // again) would never glide back: it takes the finite target at once.
-        if (!std::isfinite(smoothed[i]) && std::isfinite(t))
-        {
-            smoothed[i] = static_cast<float>(t);
-            moved = true;
-        }
-    }
+        moved = glideToward(smoothed[i], targets[i].load(std::memory_order_relaxed), 100.0) || moved;
     return moved;
 }
 

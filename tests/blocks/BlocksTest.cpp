@@ -3,6 +3,7 @@
 #include "Clamp.h"
 #include "Denormal.h"
 #include "EnvelopeFollower.h"
+#include "ParameterGlide.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
 #include "Tuning.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 
 namespace
@@ -51,6 +53,49 @@ TEST(Clamp, CrossedBoundsFollowTheFormula)
     EXPECT_DOUBLE_EQ(clamp(0.8, v, 1.0), v);             // x at or below hi: lo
     EXPECT_DOUBLE_EQ(clamp(1.2, v, 1.0), 1.0 + v - 1.2); // between the bounds
     EXPECT_DOUBLE_EQ(clamp(2.0, v, 1.0), 1.0);           // x at or above lo: hi
+}
+
+// A jump from 0 to 1 closes 1/steps of the gap per step: within 0.001 after
+// ceil(ln 1000 / -ln(1 - 1/steps)) steps, 688 for 100 and 757 for 110, and then it rests.
+TEST(ParameterGlide, ClosesTheGapStepByStepAndRestsWithin0001)
+{
+    for (const auto& [steps, expected] : {std::pair{100.0, 688}, std::pair{110.0, 757}})
+    {
+        float smoothed = 0.0f;
+        int moves = 0;
+        while (glideToward(smoothed, 1.0f, steps))
+            ASSERT_LT(++moves, 10000);
+        EXPECT_EQ(moves, expected) << steps;
+        EXPECT_EQ(moves, static_cast<int>(std::ceil(std::log(1000.0) / -std::log(1.0 - 1.0 / steps))));
+        EXPECT_GT(smoothed, 0.999f);
+        EXPECT_LT(smoothed, 1.0f);
+        const float rested = smoothed;
+        EXPECT_FALSE(glideToward(smoothed, 1.0f, steps));
+        EXPECT_EQ(smoothed, rested);
+    }
+    // The first step from 0.2 toward 0.7 moves a hundredth of the gap.
+    float smoothed = 0.2f;
+    EXPECT_TRUE(glideToward(smoothed, 0.7f, 100.0));
+    EXPECT_FLOAT_EQ(smoothed, 0.205f);
+}
+
+// An infinite target drags the value to infinity; the next finite target is taken at once
+// rather than glided toward from a value that could never come back.
+TEST(ParameterGlide, RecoversAtOnceFromANonFiniteValue)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    float smoothed = 0.5f;
+    EXPECT_TRUE(glideToward(smoothed, infinity, 100.0));
+    EXPECT_EQ(smoothed, infinity);
+    EXPECT_TRUE(glideToward(smoothed, 0.25f, 100.0));
+    EXPECT_EQ(smoothed, 0.25f);
+    smoothed = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(glideToward(smoothed, 0.75f, 110.0));
+    EXPECT_EQ(smoothed, 0.75f);
+    // With no finite target to take, a NaN is left as it is.
+    smoothed = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(glideToward(smoothed, infinity, 110.0));
+    EXPECT_TRUE(std::isnan(smoothed));
 }
 
 TEST(DecayCoefficient, ClosesNinetyNinePercentInTheGivenTime)
