@@ -10,12 +10,30 @@ function(add_vst_plugin name)
     RUNTIME_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR})
 endfunction()
 
+# panel_bitmaps(<variable> <plug-in> [ID_OFFSET <n>])
+# Sets <variable> to "<id>=<file>" for every committed bitmap of the plug-in's panel (the
+# artwork program draws exactly the bitmaps of the panel's description), ids raised by n.
+function(panel_bitmaps variable plugin)
+  cmake_parse_arguments(PARSE_ARGV 2 BITMAPS "" "ID_OFFSET" "")
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${plugin}/*.bmp)
+  set(pairs "")
+  foreach(file IN LISTS files)
+    get_filename_component(id ${file} NAME_WE)
+    if(BITMAPS_ID_OFFSET)
+      math(EXPR id "${id} + ${BITMAPS_ID_OFFSET}")
+    endif()
+    list(APPEND pairs ${id}=${file})
+  endforeach()
+  set(${variable} ${pairs} PARENT_SCOPE)
+endfunction()
+
 # add_lv2_bundle(<name> CLASS <LV2 plug-in class> DESCRIPTION <variable> HEADER <its header>
-#                EFFECT <effect library> PANEL <panel library> BITMAPS <id>=<file> ...)
+#                DESCRIPTION_LIBRARY <its library> EFFECT <effect library> PANEL <panel library>
+#                BITMAPS <id>=<file> ...)
 # Builds the bundle karvo-<name>.lv2 in the build's lv2 folder: the DSP library on the effect,
 # the UI library on the panel, and the turtle written by a generator linked with the description.
 function(add_lv2_bundle name)
-  cmake_parse_arguments(BUNDLE "" "CLASS;DESCRIPTION;HEADER;EFFECT;PANEL" "BITMAPS" ${ARGN})
+  cmake_parse_arguments(BUNDLE "" "CLASS;DESCRIPTION;HEADER;DESCRIPTION_LIBRARY;EFFECT;PANEL" "BITMAPS" ${ARGN})
   set(bundle karvo-${name})
   set(folder ${CMAKE_BINARY_DIR}/lv2/${bundle}.lv2)
   set(EDITION_HEADER ${BUNDLE_HEADER})
@@ -26,12 +44,12 @@ function(add_lv2_bundle name)
   add_library(${bundle}_dsp MODULE ${edition})
   target_link_libraries(${bundle}_dsp PRIVATE lv2_dsp_entry ${BUNDLE_EFFECT})
   add_library(${bundle}_ui MODULE ${edition})
-  target_link_libraries(${bundle}_ui PRIVATE lv2_ui_entry ${BUNDLE_PANEL} ${BUNDLE_EFFECT})
+  target_link_libraries(${bundle}_ui PRIVATE lv2_ui_entry ${BUNDLE_PANEL} ${BUNDLE_DESCRIPTION_LIBRARY})
   kit_embed_bitmaps(TARGET ${bundle}_ui BITMAPS ${BUNDLE_BITMAPS})
   set_target_properties(${bundle}_dsp ${bundle}_ui PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder})
 
   add_executable(${bundle}_turtle ${edition})
-  target_link_libraries(${bundle}_turtle PRIVATE lv2_turtle_writer ${BUNDLE_EFFECT})
+  target_link_libraries(${bundle}_turtle PRIVATE lv2_turtle_writer ${BUNDLE_DESCRIPTION_LIBRARY})
   set(turtle ${folder}/manifest.ttl ${folder}/${bundle}.ttl ${folder}/presets.ttl)
   add_custom_command(
     OUTPUT ${turtle}
