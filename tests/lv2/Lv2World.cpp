@@ -49,6 +49,13 @@ World::World()
     lilv_world_load_all(world);
 }
 
+World::~World()
+{
+    for (LilvNode* node : nodes)
+        lilv_node_free(node);
+    lilv_world_free(world);
+}
+
 const LilvNode* World::node(const char* uri)
 {
     nodes.push_back(lilv_new_uri(world, uri));

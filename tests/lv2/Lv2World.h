@@ -26,6 +26,9 @@ class World
 {
 public:
     static World& get();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     LilvWorld* lilv() const { return world; }
     const LilvPlugin* plugin(const std::string& uri) const;
