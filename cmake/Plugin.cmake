@@ -51,10 +51,19 @@ function(add_lv2_bundle name)
   add_executable(${bundle}_turtle ${edition})
   target_link_libraries(${bundle}_turtle PRIVATE lv2_turtle_writer ${BUNDLE_DESCRIPTION_LIBRARY})
   set(turtle ${folder}/manifest.ttl ${folder}/${bundle}.ttl ${folder}/presets.ttl)
+  # LV2's version of the plug-in is the project's minor and patch number (0 when not given).
+  set(minor 0)
+  set(micro 0)
+  if(PROJECT_VERSION_MINOR)
+    set(minor ${PROJECT_VERSION_MINOR})
+  endif()
+  if(PROJECT_VERSION_PATCH)
+    set(micro ${PROJECT_VERSION_PATCH})
+  endif()
   add_custom_command(
     OUTPUT ${turtle}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${bundle}_turtle ${folder} ${BUNDLE_CLASS}
+    COMMAND ${bundle}_turtle ${folder} ${BUNDLE_CLASS} ${minor} ${micro}
     DEPENDS ${bundle}_turtle
     COMMENT "Writing the turtle of ${bundle}.lv2"
     VERBATIM)

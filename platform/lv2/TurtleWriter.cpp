@@ -1,6 +1,7 @@
 // Writes a bundle's turtle from the plug-in's description and preset table, at build time:
 // manifest.ttl, <bundle>.ttl (plug-in, ports, UI) and presets.ttl.
-//   usage: <program> <bundle folder> <LV2 plug-in class, such as DistortionPlugin>
+//   usage: <program> <bundle folder> <LV2 plug-in class, such as DistortionPlugin> <minor> <micro>
+// The minor and micro versions are the project's; hosts compare them to see an update.
 #include "Lv2Edition.h"
 
 #include <cstdio>
@@ -103,7 +104,7 @@ void audioPort(std::ostringstream& out, int index, bool input, int channel)
         << "        lv2:name \"" << (input ? "In " : "Out ") << side << "\"";
 }
 
-std::string plugin(const EffectDescription& d, const std::string& pluginClass)
+std::string plugin(const EffectDescription& d, const std::string& pluginClass, int minor, int micro)
 {
     const lv2::Ports ports(d);
     std::ostringstream out;
@@ -111,7 +112,7 @@ std::string plugin(const EffectDescription& d, const std::string& pluginClass)
     out << iri(lv2::pluginUri(d)) << "\n    a lv2:Plugin, lv2:" << pluginClass << ", doap:Project ;\n"
         << "    doap:name " << quoted(d.productName) << " ;\n"
         << "    doap:maintainer [ foaf:name \"KARVO\" ] ;\n"
-        << "    lv2:minorVersion 0 ;\n    lv2:microVersion 0 ;\n"
+        << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
         << "    ui:ui " << iri(lv2::uiUri(d)) << " ;\n"
         << "    lv2:port [\n";
@@ -177,15 +178,16 @@ bool write(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 5)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> <plug-in class>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> <plug-in class> <minor version> <micro version>\n", argv[0]);
         return 2;
     }
     const EffectDescription& d = editionDescription();
     const std::string folder = std::string(argv[1]) + "/";
     if (!write(folder + "manifest.ttl", manifest(d)) ||
-        !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, argv[2])) || !write(folder + "presets.ttl", presets(d)))
+        !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]))) ||
+        !write(folder + "presets.ttl", presets(d)))
     {
         std::fprintf(stderr, "%s: cannot write the turtle into %s\n", argv[0], argv[1]);
         return 1;
