@@ -10,8 +10,10 @@
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -28,7 +30,10 @@ public:
     Lv2Instance(AudioEffect* effect, const EffectDescription& description, double rate)
         : effect(effect), description(description), ports(description)
     {
-        effect->setSampleRate(static_cast<float>(rate));
+        // A rate no float holds is passed as 0, which the effect's resume replaces as it replaces
+        // a VST 2 host's 0.
+        const bool fits = std::fabs(rate) <= static_cast<double>(std::numeric_limits<float>::max());
+        effect->setSampleRate(fits ? static_cast<float>(rate) : 0.0f);
     }
     ~Lv2Instance() { effect->dispatcher(effClose, 0, 0, nullptr, 0.0f); }
     Lv2Instance(const Lv2Instance&) = delete;

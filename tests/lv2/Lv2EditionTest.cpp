@@ -230,6 +230,30 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
         }
 }
 
+// Rates the effect cannot run at fall back as a VST 2 host's do; one no float holds counts as 0.
+TEST_P(Lv2Edition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
+{
+    const Edition& edition = *GetParam();
+    const double rates[] = {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), 1e300, 250000.0, 11025.0};
+    const host::StereoBuffer input = makeInput(3000);
+    for (double rate : rates)
+    {
+        const float vstRate = std::fabs(rate) <= 3.4e38 ? static_cast<float>(rate) : 0.0f;
+        VstSession vst(*edition.kind, vstRate, 2);
+        lv2_testing::Instance lv2(pluginOf(edition), rate);
+        ASSERT_TRUE(lv2.isOpen()) << rate;
+        for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(pluginOf(edition)))
+            if (preset.uri == std::string(edition.uri) + ":preset:3")
+                lv2.applyPreset(preset);
+        lv2.activate();
+        host::StereoBuffer expected(input.frames()), actual(input.frames());
+        host::render(*vst.fx.plugin, input, expected, 512);
+        lv2.render(input, actual, 512);
+        EXPECT_TRUE(sameSamples(expected, actual)) << "rate " << rate;
+        lv2.deactivate();
+    }
+}
+
 // A host may leave ports unconnected: unconnected inputs read silence, unconnected outputs
 // write nowhere, and a connected output still gets what the VST 2 plug-in gives for silence.
 TEST_P(Lv2Edition, RunsWithPortsLeftUnconnected)
