@@ -46,12 +46,7 @@ done
 
 # The packaged plug-ins, sample for sample the built ones; the packaged renderer finds them by
 # name from where it is, with nothing in the home folder.
-for plugin in "$built"/*.so; do
-    name=$(basename "$plugin")
-    "$render_check" render "$plugin" "$scratch/$name.raw" > /dev/null
-    "$render_check" compare "$scratch/root/usr/lib/vst/$name" "$scratch/$name.raw" | tee "$scratch/compare"
-    grep -q " 0 differ" "$scratch/compare" || fail "the packaged $name renders otherwise than the built one"
-done
+"$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/root/usr/lib/vst" || fail "packaged plug-ins"
 [ "$("$scratch/root/usr/bin/karvo-render" --version)" = "karvo-render $version" ] || fail "karvo-render --version"
 mkdir "$scratch/home"
 for name in distortion chorus; do

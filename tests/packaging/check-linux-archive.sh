@@ -16,10 +16,5 @@ diff -u "$expected" "$scratch/files" || fail "the archive holds other files than
 
 tar -xzf "$archive" -C "$scratch"
 top=$(head -1 "$expected" | cut -d/ -f1)
-for plugin in "$built"/*.so; do
-    name=$(basename "$plugin")
-    "$render_check" render "$plugin" "$scratch/$name.raw" > /dev/null
-    "$render_check" compare "$scratch/$top/vst/$name" "$scratch/$name.raw" | tee "$scratch/compare"
-    grep -q " 0 differ" "$scratch/compare" || fail "the archived $name renders otherwise than the built one"
-done
+"$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/$top/vst" || fail "archived plug-ins"
 exit $failed
