@@ -4,8 +4,8 @@
 #   cmake -D BUILD=<build> -D VST_DIR=<folder> -D LV2_DIR=<folder> -D RECORD=<file> -P install.cmake
 #     the plug-ins alone, straight into the folders hosts scan.
 # RECORD then lists what the install wrote, for uninstall.cmake: every file (CMake's install
-# manifest) and every folder it had to make. The folders are found by a first install into a
-# scratch prefix, before anything is written where it counts.
+# manifest) and every folder it had to make. Both are found by a first install into a scratch
+# prefix, before anything is written where it counts.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/PluginFolders.cmake)
 
@@ -46,15 +46,21 @@ foreach(path IN LISTS staged)
   endwhile()
 endforeach()
 
-install_into(files "${PREFIX}" "${VST_DIR}" "${LV2_DIR}")
+# Adds paths to the record; a second install into the same place adds to what the first recorded.
+function(record)
+  set(entries "")
+  if(EXISTS ${RECORD})
+    file(STRINGS ${RECORD} entries)
+  endif()
+  list(APPEND entries ${ARGN})
+  list(REMOVE_DUPLICATES entries)
+  list(JOIN entries "\n" text)
+  file(WRITE ${RECORD} "${text}\n")
+endfunction()
 
-# A second install into the same place adds to what the first recorded.
-set(entries "")
-if(EXISTS ${RECORD})
-  file(STRINGS ${RECORD} entries)
-endif()
+# Recorded before anything is written, so that an install that fails half-way (no permission,
+# a full disk) can still be undone.
 list(TRANSFORM folders APPEND /)
-list(APPEND entries ${files} ${folders})
-list(REMOVE_DUPLICATES entries)
-list(JOIN entries "\n" text)
-file(WRITE ${RECORD} "${text}\n")
+record(${staged} ${folders})
+install_into(files "${PREFIX}" "${VST_DIR}" "${LV2_DIR}")
+record(${files})

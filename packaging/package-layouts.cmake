@@ -1,5 +1,10 @@
 # Read by CPack once per package (CPACK_PROJECT_CONFIG_FILE): what each one holds and how it
 # is named.
+# The source package (package_source) is the source tree as it is.
+if(CPACK_INSTALLED_DIRECTORIES)
+  return()
+endif()
+
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_STRIP_FILES ON)
