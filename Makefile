@@ -1,24 +1,21 @@
 # The two commands of the README: `make` builds the plug-ins and renders the demo,
 # `make test` runs every test. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
-VST_DIR ?= $(HOME)/.vst
-LV2_DIR ?= $(HOME)/.lv2
-PLUGINS := distortion chorus
-# What each LV2 bundle holds, as build/lv2/karvo-<plug-in>.lv2/ has it.
-LV2_FILES = manifest.ttl karvo-$${p}.ttl presets.ttl karvo-$${p}_dsp.so karvo-$${p}_ui.so
 # The Windows tests run in a Wine prefix of the build's own.
 WINEPREFIX := $(CURDIR)/build/wineprefix
 
-.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall clean
+.PHONY: all setup native build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall package clean
 
 all: build
 
 setup:
 	@cmake/install-packages.sh
 
-build: setup
+native: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+
+build: native
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	cmake --preset windows32
@@ -83,16 +80,25 @@ screenshots: build
 	mkdir -p docs/screenshots
 	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
 
-install: build
-	mkdir -p $(VST_DIR)
-	for p in $(PLUGINS); do cp build/plugins/$$p.so $(VST_DIR)/$$p.so; done
-	for p in $(PLUGINS); do mkdir -p $(LV2_DIR)/karvo-$$p.lv2 && \
-		for f in $(LV2_FILES); do cp build/lv2/karvo-$$p.lv2/$$f $(LV2_DIR)/karvo-$$p.lv2/$$f || exit 1; done; done
+# make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR);
+# make install PREFIX=/usr/local: everything under a prefix (lib/vst, lib/lv2, bin, share), by
+# the build's install rules. make uninstall, given the same settings, removes exactly what that
+# install wrote, from the record it left in build/install-records.
+PREFIX ?=
+VST_DIR ?= $(HOME)/.vst
+LV2_DIR ?= $(HOME)/.lv2
+INSTALL_PLACE := $(if $(PREFIX),-D PREFIX=$(abspath $(PREFIX)),-D VST_DIR=$(abspath $(VST_DIR)) -D LV2_DIR=$(abspath $(LV2_DIR)))
+INSTALL_RECORD := $(CURDIR)/build/install-records/$(subst /,_,$(if $(PREFIX),$(abspath $(PREFIX)),$(abspath $(VST_DIR))+$(abspath $(LV2_DIR)))).txt
+
+install: native
+	cmake -D BUILD=$(CURDIR)/build $(INSTALL_PLACE) -D RECORD=$(INSTALL_RECORD) -P packaging/install.cmake
 
 uninstall:
-	for p in $(PLUGINS); do rm -f $(VST_DIR)/$$p.so; done
-	for p in $(PLUGINS); do for f in $(LV2_FILES); do rm -f $(LV2_DIR)/karvo-$$p.lv2/$$f; done; \
-		rmdir $(LV2_DIR)/karvo-$$p.lv2 2>/dev/null || true; done
+	cmake -D RECORD=$(INSTALL_RECORD) -P packaging/uninstall.cmake
+
+# The Debian package and the Linux and Windows archives, in build/packages.
+package: build
+	cmake --build --preset default --target package
 
 clean:
 	rm -rf build
