@@ -6,6 +6,7 @@
 #include "PanelDescription.h"
 #include "VstInterface.h"
 
+constexpr const char* kVendorName = "KARVO";
 constexpr int kNumPrograms = 10;
 constexpr int kMaxParameters = 5;
 constexpr int kProgramNameSize = kVstMaxProgNameLen; // 23 visible characters and the zero
