@@ -13,15 +13,6 @@ namespace
 constexpr int kModulationReading = 9;
 constexpr float kTinyOffset = static_cast<float>(1e-10);
 
-enum
-{
-    kSpeed,
-    kDepth,
-    kMix,
-    kMode,
-    kOnOff
-};
-
 host::StereoBuffer noise(std::size_t frames, float level, unsigned seed = 1)
 {
     std::mt19937 generator(seed);
@@ -344,7 +335,7 @@ TEST(ChorusBypass, OutputsTheInputPlusTheAlternatingOffset)
     host::StereoBuffer input = noise(64 * 8, 0.9f);
     std::fill(input.channel[1].begin(), input.channel[1].begin() + 128, 0.0f); // the offset alone
     Instance fx(kChorus);
-    fx->setParameter(kOnOff, 0.0f);
+    fx->setParameter(kChorusOnOff, 0.0f);
     host::StereoBuffer replaced(input.frames());
     host::render(*fx.plugin, input, replaced, 64, true);
     host::StereoBuffer added(input.frames(), 0.25f);
@@ -366,13 +357,13 @@ TEST(ChorusBypass, KeepsTheChainRunning)
     const host::StereoBuffer input = noise(44100, 0.5f);
     Instance always(kChorus);
     Instance bypassed(kChorus);
-    bypassed->setParameter(kOnOff, 0.0f);
+    bypassed->setParameter(kChorusOnOff, 0.0f);
     const std::size_t half = 64 * 300;
     host::StereoBuffer a(input.frames()), b(input.frames());
     for (std::size_t start = 0; start < input.frames(); start += 64)
     {
         if (start == half)
-            bypassed->setParameter(kOnOff, 1.0f);
+            bypassed->setParameter(kChorusOnOff, 1.0f);
         const VstInt32 n = static_cast<VstInt32>(std::min<std::size_t>(64, input.frames() - start));
         float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
                         const_cast<float*>(input.channel[1].data()) + start};
