@@ -44,6 +44,7 @@ struct EffectDescription
     const char* productName;
     VstInt32 uniqueId;
     VstInt32 numParams;
+    VstInt32 onOff;                        // the parameter that switches the effect on
     const ParameterInfo* parameters;       // numParams entries
     const FactoryProgram* factoryPrograms; // kNumPrograms entries
     PseudoParameters pseudo;

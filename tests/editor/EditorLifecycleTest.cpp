@@ -1,6 +1,6 @@
 // The editor's life as a host sees it: its rectangle, open and close in any order, idle calls
 // at any time, and the requests a host may get wrong.
-#include "EditorLook.h"
+#include "GoldenValues.h"
 #include "OpenFiles.h"
 #include "PanelFixture.h"
 

@@ -3,7 +3,7 @@
 #include "PanelFixture.h"
 
 #include "COptionMenu.h"
-#include "EditorLook.h"
+#include "GoldenValues.h"
 
 using namespace panel_test;
 using testing_support::kChorus;

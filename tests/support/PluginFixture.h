@@ -36,6 +36,7 @@ struct PluginKind
     const char* path;
     const char* name = description.productName;
     int numParams = description.numParams;
+    int onOff = description.onOff;
     // Pseudo-parameter numbers.
     int reading = description.pseudo.reading;
     int program = description.pseudo.program;
@@ -75,4 +76,9 @@ struct Instance
 };
 
 inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
+
+// A test that runs once for each plug-in.
+class BothPlugins : public ::testing::TestWithParam<const PluginKind*>
+{
+};
 } // namespace testing_support

@@ -9,7 +9,7 @@
 #include "COptionMenu.h"
 #include "ChorusDescription.h"
 #include "DistortionDescription.h"
-#include "EditorLook.h"
+#include "GoldenValues.h"
 #include "Host.h"
 #include "PngWriter.h"
 
