@@ -52,9 +52,8 @@ IndexedImage drawControl(const PanelLook& look, const PanelControl& control, con
 
 const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 {
-    for (const PanelControl& control : panel)
-        if (control.kind == kind)
-            return control;
+    if (const PanelControl* control = panel.first(kind))
+        return *control;
     std::fprintf(stderr, "draw_artwork: a panel without the control it is drawn for\n");
     std::abort();
 }

@@ -37,14 +37,7 @@ inline const Piece& pieceOf(const PluginKind& kind, ControlKind pieceKind, int i
 }
 
 // The preset selector, which shows no parameter.
-inline const Piece& selectorOf(const PluginKind& kind)
-{
-    for (const Piece& piece : piecesOf(kind))
-        if (piece.kind == ControlKind::presetSelector)
-            return piece;
-    ADD_FAILURE() << "no selector";
-    return *piecesOf(kind).begin();
-}
+inline const Piece& selectorOf(const PluginKind& kind) { return *piecesOf(kind).first(ControlKind::presetSelector); }
 
 // The committed BMPs, decoded by the kit.
 class Artwork
@@ -179,13 +172,7 @@ protected:
     const PluginKind& kind() const { return *GetParam(); }
     bool isChorus() const { return &kind() == &testing_support::kChorus; }
     // The parameter the on/off button switches.
-    VstInt32 onOffIndex() const
-    {
-        for (const Piece& piece : piecesOf(kind()))
-            if (piece.kind == ControlKind::onOffButton)
-                return static_cast<VstInt32>(piece.tag);
-        return -1;
-    }
+    VstInt32 onOffIndex() const { return kind().onOff; }
     host::Host& hostSide() { return fx.host; }
 
     void openEditor()

@@ -62,11 +62,15 @@ protected:
         return false;
     }
 
-    // Lets the kit see everything sent so far: a few idle calls after the server has it.
+    // Lets the kit see everything sent so far: once a second round trip returns, the events the
+    // first one's requests caused for the kit's connection have left the server (as in the host
+    // library's EditorWindow::sync), and one idle handles them.
     void settle()
     {
-        int rounds = 0;
-        waitFor([&rounds] { return ++rounds > 10; });
+        XSync(display, False);
+        XSync(display, False);
+        if (editor && editor->getFrame())
+            editor->idle();
     }
 
     void moveTo(const CPoint& where)

@@ -38,9 +38,8 @@ const Panel kPanels[] = {{kDistortionDescription, 1000}, {kChorusDescription, 20
 
 const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 {
-    for (const PanelControl& control : panel)
-        if (control.kind == kind)
-            return control;
+    if (const PanelControl* control = panel.first(kind))
+        return *control;
     std::printf("FAILED: a panel without a control it is tested for\n");
     std::exit(1);
 }
