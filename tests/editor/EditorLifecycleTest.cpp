@@ -39,7 +39,7 @@ class EditorRect : public ::testing::TestWithParam<const PluginKind*>
 {
 };
 
-TEST_P(EditorRect, isThePanelWithAMarginOfSixRightAndThreeBelow)
+TEST_P(EditorRect, IsThePanelWithAMarginOfSixRightAndThreeBelow)
 {
     testing_support::Instance fx(*GetParam());
     const PanelDescription& panel = GetParam()->description.panel;
@@ -70,13 +70,13 @@ protected:
     }
 };
 
-TEST_P(EditorWithoutWindow, idleBeforeAnyOpenDoesNothing)
+TEST_P(EditorWithoutWindow, IdleBeforeAnyOpenDoesNothing)
 {
     testing_support::Instance fx(*GetParam());
     expectIdleDoesNothing(fx);
 }
 
-TEST_P(EditorWithoutWindow, nullParentIsRefusedAndTheEditorStaysClosed)
+TEST_P(EditorWithoutWindow, NullParentIsRefusedAndTheEditorStaysClosed)
 {
     testing_support::Instance fx(*GetParam());
     EXPECT_EQ(fx->dispatch(effEditOpen, 0, 0, nullptr), 0);
@@ -85,7 +85,7 @@ TEST_P(EditorWithoutWindow, nullParentIsRefusedAndTheEditorStaysClosed)
     fx->dispatch(effEditClose);
 }
 
-TEST_P(EditorWithoutWindow, withoutADisplayTheEffectStillWorksAndOpenAnswersZero)
+TEST_P(EditorWithoutWindow, WithoutADisplayTheEffectStillWorksAndOpenAnswersZero)
 {
     WithoutVariable noDisplay("DISPLAY");
     testing_support::Instance fx(*GetParam());
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, EditorWithoutWindow, kBothPlugins, testing_supp
 
 using EditorLifecycle = EditorWindowTest;
 
-TEST_P(EditorLifecycle, opensPaintedWithTheCurrentStateAndReopensWithTheHostsChanges)
+TEST_P(EditorLifecycle, OpensPaintedWithTheCurrentStateAndReopensWithTheHostsChanges)
 {
     fx->setParameter(0, 0.1f);
     fx->setParameter(1, 0.7f);
@@ -130,7 +130,7 @@ TEST_P(EditorLifecycle, opensPaintedWithTheCurrentStateAndReopensWithTheHostsCha
     EXPECT_EQ(art.shownFrame(window->capture(), pieceOf(kind(), ControlKind::knob, 2)), knobFrameOf(2, 0.33f));
 }
 
-TEST_P(EditorLifecycle, idleAndCloseAfterCloseDoNothing)
+TEST_P(EditorLifecycle, IdleAndCloseAfterCloseDoNothing)
 {
     openEditor();
     window->idle();
@@ -144,7 +144,7 @@ TEST_P(EditorLifecycle, idleAndCloseAfterCloseDoNothing)
     EXPECT_EQ(fx->getParameter(kind().refresh), 1.0f);
 }
 
-TEST_P(EditorLifecycle, aParentThatIsNoWindowIsRefused)
+TEST_P(EditorLifecycle, AParentThatIsNoWindowIsRefused)
 {
     EXPECT_EQ(fx->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7ffffffful)), 0);
     EXPECT_EQ(window->childWindows(), 0u);
@@ -154,7 +154,7 @@ TEST_P(EditorLifecycle, aParentThatIsNoWindowIsRefused)
     window->close();
 }
 
-TEST_P(EditorLifecycle, aSecondOpenReplacesTheFirst)
+TEST_P(EditorLifecycle, ASecondOpenReplacesTheFirst)
 {
     openEditor();
     openEditor();
@@ -164,7 +164,7 @@ TEST_P(EditorLifecycle, aSecondOpenReplacesTheFirst)
     EXPECT_EQ(window->childWindows(), 0u);
 }
 
-TEST_P(EditorLifecycle, fiveHundredOpensAndClosesLeaveNoFilesOrWindows)
+TEST_P(EditorLifecycle, FiveHundredOpensAndClosesLeaveNoFilesOrWindows)
 {
     openEditor();
     window->close();
@@ -179,7 +179,7 @@ TEST_P(EditorLifecycle, fiveHundredOpensAndClosesLeaveNoFilesOrWindows)
     EXPECT_EQ(window->childWindows(), 0u);
 }
 
-TEST_P(EditorLifecycle, aHostProgramChangeIsShownAfterOneIdle)
+TEST_P(EditorLifecycle, AHostProgramChangeIsShownAfterOneIdle)
 {
     openEditor();
     window->idle();
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, EditorLifecycle, kBothPlugins, testing_support:
 // The distortion redraws its controls when the effect asks for it, the chorus on every idle.
 using DistortionFollowing = EditorWindowTest;
 
-TEST_P(DistortionFollowing, hostAutomationMovesTheKnobOnTheNextIdleThroughTheRefreshRequest)
+TEST_P(DistortionFollowing, HostAutomationMovesTheKnobOnTheNextIdleThroughTheRefreshRequest)
 {
     openEditor();
     window->idle();
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, DistortionFollowing, ::testing::Values(&kDistort
 
 using ChorusFollowing = EditorWindowTest;
 
-TEST_P(ChorusFollowing, hostAutomationMovesTheKnobOnTheNextIdleWithoutARequest)
+TEST_P(ChorusFollowing, HostAutomationMovesTheKnobOnTheNextIdleWithoutARequest)
 {
     openEditor();
     window->idle();
@@ -241,7 +241,7 @@ TEST_P(ChorusFollowing, hostAutomationMovesTheKnobOnTheNextIdleWithoutARequest)
     EXPECT_EQ(shownFrame(ControlKind::knob, 1), knobFrameOf(1, 0.9f));
 }
 
-TEST_P(ChorusFollowing, theModeGroupLightsTheButtonOfTheAutomatedMode)
+TEST_P(ChorusFollowing, TheModeGroupLightsTheButtonOfTheAutomatedMode)
 {
     openEditor();
     struct Case

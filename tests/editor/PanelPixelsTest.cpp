@@ -9,7 +9,7 @@ using testing_support::kDistortion;
 
 using PanelPixels = EditorWindowTest;
 
-TEST_P(PanelPixels, knobsShowFrameFloorOfValueTimes54)
+TEST_P(PanelPixels, KnobsShowFrameFloorOfValueTimes54)
 {
     openEditor();
     for (float value : {0.0f, 0.3f, 0.5f, 0.52f, 0.999f, 1.0f, -0.2f, 1.5f})
@@ -22,7 +22,7 @@ TEST_P(PanelPixels, knobsShowFrameFloorOfValueTimes54)
         }
 }
 
-TEST_P(PanelPixels, onOffShowsTheLitLampExactlyWhenOn)
+TEST_P(PanelPixels, OnOffShowsTheLitLampExactlyWhenOn)
 {
     const int onOff = onOffIndex();
     openEditor();
@@ -34,7 +34,7 @@ TEST_P(PanelPixels, onOffShowsTheLitLampExactlyWhenOn)
     }
 }
 
-TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
+TEST_P(PanelPixels, TheDisplayShowsItsReadingRounded)
 {
     openEditor();
     const Piece& display = pieceOf(kind(), ControlKind::display, kind().reading);

@@ -64,7 +64,7 @@ protected:
     static constexpr Point kBarePanel{228, 8};
 };
 
-TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKnobs)
+TEST_P(PointerTest, LinearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKnobs)
 {
     struct Case
     {
@@ -117,7 +117,7 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
     }
 }
 
-TEST_P(PointerTest, theOnOffButtonTogglesItsParameterWithoutBeginOrEnd)
+TEST_P(PointerTest, TheOnOffButtonTogglesItsParameterWithoutBeginOrEnd)
 {
     openEditor();
     const float start = fx->getParameter(onOffIndex());
@@ -132,7 +132,7 @@ TEST_P(PointerTest, theOnOffButtonTogglesItsParameterWithoutBeginOrEnd)
     }
 }
 
-TEST_P(PointerTest, aChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
+TEST_P(PointerTest, AChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
 {
     openEditor();
     window->idle();
@@ -163,7 +163,7 @@ TEST_P(PointerTest, aChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
 
 // A host's whole session with a real window: drag a knob in the host's default (circular)
 // mode, switch the effect, pick a preset, and look at the window and the list.
-TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
+TEST_P(PointerTest, AHostSessionInARealWindowLooksLikeTheArtwork)
 {
     fx->setParameter(2, 0.2f);
     openEditor();
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PointerTest, kBothPlugins, testing_support::kin
 // The four mode buttons as one radio group for the Mode parameter.
 using ModeButtons = PointerTest;
 
-TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
+TEST_P(ModeButtons, EachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
 {
     openEditor();
     window->idle();
@@ -251,7 +251,7 @@ TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
     }
 }
 
-TEST_P(ModeButtons, leavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
+TEST_P(ModeButtons, LeavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
 {
     openEditor();
     window->idle();

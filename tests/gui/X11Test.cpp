@@ -125,7 +125,7 @@ protected:
     TestEditor* editor = new TestEditor(&effect); // owned by the effect
 };
 
-TEST_F(X11Test, pointerDragsAKnobClicksAButtonAndChoosesFromTheList)
+TEST_F(X11Test, PointerDragsAKnobClicksAButtonAndChoosesFromTheList)
 {
     ASSERT_TRUE(editor->open(parent()));
     EXPECT_EQ(childCount(), 1u);
@@ -158,7 +158,7 @@ TEST_F(X11Test, pointerDragsAKnobClicksAButtonAndChoosesFromTheList)
     EXPECT_EQ(childCount(), 0u);
 }
 
-TEST_F(X11Test, panelIsPaintedWhenOpenReturnsWithoutAnyIdle)
+TEST_F(X11Test, PanelIsPaintedWhenOpenReturnsWithoutAnyIdle)
 {
     ASSERT_TRUE(editor->open(parent()));
     bool painted = false;
@@ -170,7 +170,7 @@ TEST_F(X11Test, panelIsPaintedWhenOpenReturnsWithoutAnyIdle)
     EXPECT_TRUE(painted);
 }
 
-TEST_F(X11Test, refusesAParentThatIsNoWindow)
+TEST_F(X11Test, RefusesAParentThatIsNoWindow)
 {
     const Window gone = XCreateSimpleWindow(display, host, 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(display, gone);
@@ -181,7 +181,7 @@ TEST_F(X11Test, refusesAParentThatIsNoWindow)
     editor->close();
 }
 
-TEST_F(X11Test, hostWindowDestroyedBeforeCloseIsSurvived)
+TEST_F(X11Test, HostWindowDestroyedBeforeCloseIsSurvived)
 {
     // An X error reaching Xlib's default handler would end this process.
     ASSERT_TRUE(editor->open(parent()));
@@ -193,7 +193,7 @@ TEST_F(X11Test, hostWindowDestroyedBeforeCloseIsSurvived)
     editor->close();
 }
 
-TEST_F(X11Test, openingAndClosingManyTimesLeavesNoConnectionOrWindow)
+TEST_F(X11Test, OpeningAndClosingManyTimesLeavesNoConnectionOrWindow)
 {
     ASSERT_TRUE(editor->open(parent()));
     editor->close();
