@@ -20,7 +20,7 @@ TEST_P(BothPlugins, EffectRecordShowsIdentityAndCapabilities)
     Instance fx(*GetParam());
     const AEffect* e = fx->effect();
     EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->numPrograms, 10);
+    EXPECT_EQ(e->numPrograms, kNumPrograms);
     EXPECT_EQ(e->numParams, GetParam()->numParams);
     EXPECT_EQ(e->numInputs, 2);
     EXPECT_EQ(e->numOutputs, 2);
@@ -30,8 +30,7 @@ TEST_P(BothPlugins, EffectRecordShowsIdentityAndCapabilities)
     EXPECT_EQ(e->offQualities, 0);
     EXPECT_EQ(e->ioRatio, 1.0f);
     EXPECT_EQ(e->version, 1);
-    EXPECT_EQ(e->uniqueID,
-              GetParam() == &kDistortion ? fourCharCode('K', 'V', 'd', 'i') : fourCharCode('K', 'V', 'c', 'h'));
+    EXPECT_EQ(e->uniqueID, GetParam()->description.uniqueId);
     EXPECT_NE(e->dispatcher, nullptr);
     EXPECT_NE(e->process, nullptr);
     EXPECT_NE(e->processReplacing, nullptr);
@@ -131,7 +130,7 @@ TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
     char text[64];
     std::memset(text, '#', sizeof(text));
     EXPECT_EQ(fx->dispatch(effGetVendorString, 0, 0, text), 1);
-    EXPECT_STREQ(text, "KARVO");
+    EXPECT_STREQ(text, kVendorName);
     EXPECT_EQ(fx->dispatch(effGetProductString, 0, 0, text), 1);
     EXPECT_STREQ(text, GetParam()->name);
     std::strcpy(text, "host's own");
