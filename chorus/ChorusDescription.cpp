@@ -53,6 +53,7 @@ const EffectDescription kChorusDescription = {
     "chorus",
     fourCharCode('K', 'V', 'c', 'h'),
     kNumChorusParameters,
+    kChorusOnOff,
     kParameters,
     kPrograms,
     kPseudo,

@@ -145,7 +145,7 @@ protected:
         window.idle();
         vst.host.clearCalls();
         session(window);
-        window.settle();
+        window.idle();
         return window.capture();
     }
     // The same for the LV2 UI of the UiHost given.
@@ -155,7 +155,7 @@ protected:
         EXPECT_EQ(window.open(), 1);
         window.idle();
         session(window);
-        window.settle();
+        window.idle();
         return window.capture();
     }
     template <class Session> host::Picture inLv2Ui(Session session) { return inLv2Ui(session, ui); }
@@ -177,7 +177,7 @@ protected:
         const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
                       COptionMenuList::kEntryHeight / 2;
         window.click(selector.left + 20, y);
-        window.settle();
+        window.idle();
     }
 
     ::testing::AssertionResult same(const host::Picture& expected, const host::Picture& actual, const char* what)
@@ -205,9 +205,9 @@ TEST_P(Lv2UiTest, OpensAsTheVstEditorLooksAtItsFixedSizeAndWithTheHostsWindowAsP
     unsigned children = 0;
     const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { children = window.childWindows(); });
     EXPECT_TRUE(same(expected, actual, "opened"));
-    // The panel's size: the VST 2 editor's rectangle less its 6 and 3 pixels of host margin.
-    EXPECT_EQ(ui.requestedWidth, width - 6);
-    EXPECT_EQ(ui.requestedHeight, height - 3);
+    // The panel's own size, without the margin the VST 2 editor's rectangle adds for its hosts.
+    EXPECT_EQ(ui.requestedWidth, kind().description.panel.width);
+    EXPECT_EQ(ui.requestedHeight, kind().description.panel.height);
     EXPECT_NE(ui.widget, nullptr);
     EXPECT_EQ(children, 1u);
 }
@@ -215,9 +215,9 @@ TEST_P(Lv2UiTest, OpensAsTheVstEditorLooksAtItsFixedSizeAndWithTheHostsWindowAsP
 // A circular drag on a knob, a linear one with Control held and a click on the on/off plate.
 TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouches)
 {
-    const Piece& knob = pieceOf(kind(), Piece::knob, 2);
-    const Piece& onOff = pieceOf(kind(), Piece::onOff, kind().numParams - 1);
-    const int x = knob.left + 36, y = knob.top + knob.frameHeight / 2;
+    const Piece& knob = pieceOf(kind(), ControlKind::knob, 2);
+    const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().numParams - 1);
+    const int x = knob.left + knob.width / 2, y = knob.top + knob.frameHeight / 2;
     const auto edits = [&](host::EditorWindow& window) {
         window.moveTo(x + 20, y);
         window.press();
@@ -282,12 +282,12 @@ TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
     EXPECT_TRUE(same(expected, actual, "port-events"));
 
     // The reading lights the meter or LED without any DSP instance.
-    const Piece& display = pieceOf(kind(), Piece::display, kind().reading);
+    const Piece& display = pieceOf(kind(), ControlKind::display, kind().reading);
     inLv2Ui([&](host::EditorWindow& window) {
-        reading = window.capture().crop(display.left, display.top, 12, display.frameHeight);
+        reading = window.capture().crop(display.left, display.top, display.width, display.frameHeight);
         ui.portEvent(static_cast<std::uint32_t>(kind().numParams), 0.95f);
         window.idle();
-        lit = window.capture().crop(display.left, display.top, 12, display.frameHeight);
+        lit = window.capture().crop(display.left, display.top, display.width, display.frameHeight);
     });
     EXPECT_NE(reading.pixels, lit.pixels);
 }
@@ -296,7 +296,7 @@ TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
 // program whose values the ports hold, also when the host loads a preset.
 TEST_P(Lv2UiTest, ThePresetListWritesEveryPortOfTheProgramAndShowsTheProgramThePortsHold)
 {
-    const Piece& selector = pieceOf(kind(), Piece::selector, -1);
+    const Piece& selector = panel_test::selectorOf(kind());
     const host::Picture expected = inVstEditor([&](host::EditorWindow& window) { choose(window, selector, 6); });
     const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { choose(window, selector, 6); });
     ASSERT_EQ(vst->program(), 6);
