@@ -22,17 +22,6 @@ enum
     kOnOff
 };
 
-host::StereoBuffer noise(std::size_t frames, float level, unsigned seed = 1)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> sample(-level, level);
-    host::StereoBuffer buffer(frames);
-    for (auto& channel : buffer.channel)
-        for (float& s : channel)
-            s = sample(generator);
-    return buffer;
-}
-
 host::StereoBuffer renderThrough(Instance& fx, const host::StereoBuffer& input, int hostBlock)
 {
     host::StereoBuffer output(input.frames());

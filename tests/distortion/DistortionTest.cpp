@@ -28,17 +28,6 @@ host::StereoBuffer sine(std::size_t frames, double dbfs, double hz = 1000.0, dou
     return b;
 }
 
-host::StereoBuffer noise(std::size_t frames, float amplitude, unsigned seed = 1)
-{
-    host::StereoBuffer b(frames);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    for (auto& channel : b.channel)
-        for (auto& sample : channel)
-            sample = uniform(random);
-    return b;
-}
-
 double rmsDb(const std::vector<float>& x, std::size_t from)
 {
     double sum = 0.0;

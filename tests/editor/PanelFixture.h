@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CBitmap.h"
+#include "COptionMenu.h"
 #include "EditorWindow.h"
 #include "PluginFixture.h"
 
@@ -156,6 +157,25 @@ private:
     std::map<int, CBitmap*> bitmaps;
 };
 
+// A place in the window, in window coordinates.
+struct Point
+{
+    int x, y;
+};
+
+inline Point centreOf(Artwork& art, const Piece& piece)
+{
+    return {piece.left + art.width(piece) / 2, piece.top + piece.frameHeight / 2};
+}
+
+// Where entry of the open preset list is, under the selector.
+inline Point presetEntryOf(const PluginKind& kind, int entry)
+{
+    const Piece& selector = pieceOf(kind, Piece::selector, -1);
+    return {selector.left + 20, selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
+                                    COptionMenuList::kEntryHeight / 2};
+}
+
 // The frame each kind of control must show for a value.
 inline int knobFrame(float value) { return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0)); }
 inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
@@ -165,6 +185,38 @@ inline int displayFrame(float reading)
 }
 // The lit mode button for a Mode value.
 inline int modeButtonOf(float mode) { return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3; }
+
+// The frames every piece must show for the effect's current values, mode buttons lit as given
+// (-1: all dark).
+inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int litModeButton)
+{
+    std::vector<int> frames;
+    for (const Piece& piece : piecesOf(kind))
+        switch (piece.kind)
+        {
+        case Piece::knob:
+            frames.push_back(knobFrame(fx.getParameter(piece.index)));
+            break;
+        case Piece::onOff:
+            frames.push_back(onOffFrame(fx.getParameter(piece.index)));
+            break;
+        case Piece::display:
+            frames.push_back(displayFrame(fx.getParameter(piece.index)));
+            break;
+        case Piece::modeButton:
+            frames.push_back(piece.index == litModeButton ? 1 : 0);
+            break;
+        case Piece::selector:
+            frames.push_back(0);
+            break;
+        }
+    return frames;
+}
+// The mode button the chorus must light for its Mode value; -1 for the distortion.
+inline int litModeButtonOf(const PluginKind& kind, host::Plugin& fx)
+{
+    return &kind == &testing_support::kChorus ? modeButtonOf(fx.getParameter(3)) : -1;
+}
 
 // A begin or end of edit (value 0) or an automation message, as the host saw it.
 struct EditCall
@@ -202,33 +254,8 @@ protected:
         hostSide().clearCalls();
     }
 
-    // The frames every piece must show for the effect's current values, mode buttons lit as
-    // given (-1: all dark).
-    std::vector<int> expectedFrames(int litModeButton)
-    {
-        std::vector<int> frames;
-        for (const Piece& piece : piecesOf(kind()))
-            switch (piece.kind)
-            {
-            case Piece::knob:
-                frames.push_back(knobFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::onOff:
-                frames.push_back(onOffFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::display:
-                frames.push_back(displayFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::modeButton:
-                frames.push_back(piece.index == litModeButton ? 1 : 0);
-                break;
-            case Piece::selector:
-                frames.push_back(0);
-                break;
-            }
-        return frames;
-    }
-    int litModeButton() { return isChorus() ? modeButtonOf(fx->getParameter(3)) : -1; }
+    std::vector<int> expectedFrames(int litModeButton) { return framesFor(kind(), *fx.plugin, litModeButton); }
+    int litModeButton() { return litModeButtonOf(kind(), *fx.plugin); }
 
     int shownFrame(Piece::Kind pieceKind, int index)
     {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #if defined(PLUGIN_PATHS_RELATIVE)
 #include <windows.h>
@@ -66,6 +68,35 @@ struct Instance
     }
     host::Plugin* operator->() const { return plugin.get(); }
 };
+
+// Both channels of uniform noise within +-level, from a seed.
+inline host::StereoBuffer noise(std::size_t frames, float level, unsigned seed = 1)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> sample(-level, level);
+    host::StereoBuffer buffer(frames);
+    for (auto& channel : buffer.channel)
+        for (float& s : channel)
+            s = sample(generator);
+    return buffer;
+}
+
+// The values getParameter answers for each parameter.
+inline std::vector<float> parameterValues(host::Plugin& plugin, const PluginKind& kind)
+{
+    std::vector<float> values;
+    for (int i = 0; i < kind.numParams; ++i)
+        values.push_back(plugin.getParameter(i));
+    return values;
+}
+
+// The factory values of a program, read from an instance of their own.
+inline std::vector<float> programValues(const PluginKind& kind, int program)
+{
+    Instance other(kind);
+    other->setProgram(program);
+    return parameterValues(*other.plugin, kind);
+}
 
 inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
 } // namespace testing_support
