@@ -105,8 +105,9 @@ void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, 
     }
 }
 
-// The host's interface thread: its generic parameter view, its program list and menu, and a
-// host that also reaches past the parameters (the dump request aside: it writes a file).
+// The host's interface thread: its generic parameter view, its program list and menu with
+// renaming, and a host that also reaches past the parameters (the dump request aside: it writes
+// a file).
 void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -127,6 +128,13 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
             const int index = anyIndex(random);
             if (index != kind.dump)
                 fx.setParameter(index, value(random));
+        }
+        else if (what < 45)
+        {
+            // The user renames the program in the host's list while the editor may be filling its own.
+            char name[kVstMaxProgNameLen] = {};
+            std::snprintf(name, sizeof(name), "%.14s %d", what % 2 ? "verse" : "a longer chorus", step);
+            fx.dispatch(effSetProgramName, 0, 0, name);
         }
         else
         {
