@@ -2,6 +2,7 @@
 
 #include "StateReset.h"
 #include "StereoSoftClipper.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -38,7 +39,7 @@ void ChorusChain::setSampleRate(float sampleRate)
         baseDelay[k] = baseDelayFor(sampleRate, k);
         voices[k].setSize(baseDelay[k], sampleRate);
     }
-    const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / sampleRate));
+    const float highPassF = frequencyFactor(50.0, sampleRate);
     inputHighPass.tune(highPassF);
     inputShelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)

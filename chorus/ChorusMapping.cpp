@@ -3,6 +3,7 @@
 #include "ChorusChain.h"
 
 #include "Clamp.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -30,16 +31,6 @@ const ModeSettings kModes[4] = {
 const double kLfoRateFactors[ChorusChain::kNumVoices] = {1.0, 1.17, 0.85, 1.1};
 constexpr double kShelfQ = static_cast<double>(0.8f);
 constexpr float kFeedbackGain = 0.15f;
-
-void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
-{
-    shelf.kind = Biquad::kLowShelf;
-    shelf.sampleRate = rate;
-    shelf.frequency = clamp(frequency, 1.0, 0.49 * rate);
-    shelf.gainDb = gainDb;
-    shelf.bandwidth = kShelfQ;
-    shelf.design();
-}
 
 // |target - smoothed| <= 0.001 for the parameters i and i + 1 (NaN fails).
 __m128d settledPair(const float* targets, const float* smoothed, int i)
@@ -96,7 +87,7 @@ void ChorusChain::updateLfo(float sampleRate, float speedTarget)
     const double rate = 0.5 + 14.5 * s * s;
     const double blockRate = sampleRate * 0.015625; // one LFO step per 64 frames
     const double depth = smoothed[kDepth];
-    const float smootherF = static_cast<float>(2.0 * std::sin(static_cast<double>(4.712389f) / blockRate));
+    const float smootherF = frequencyFactor(1.5, blockRate);
     for (int k = 0; k < kNumVoices; ++k)
     {
         ChorusLfo& lfo = lfos[k];
@@ -115,13 +106,8 @@ void ChorusChain::updateMode(float sampleRate, int mode)
     const ModeSettings& settings = kModes[mode - 1];
     voiceCount = settings.voices;
     const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
-    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
-    // Both channels' shelves have one design.
-    Biquad design;
-    designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);
-    inputShelf.setCoefficients(design, design);
-    designShelf(design, rate, settings.outputShelfHz, outputGainDb);
-    outputShelf.setCoefficients(design, design);
+    inputShelf.design(Biquad::kLowShelf, settings.inputShelfHz, settings.inputShelfDb, kShelfQ, sampleRate);
+    outputShelf.design(Biquad::kLowShelf, settings.outputShelfHz, outputGainDb, kShelfQ, sampleRate);
     for (ChorusVoice& voice : voices)
         voice.state.feedbackGain = kFeedbackGain;
 }
