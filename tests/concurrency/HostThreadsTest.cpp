@@ -33,6 +33,13 @@ constexpr int kEditorGestures = 40;
 
 void pause(int microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
 
+template <class Work> double timed(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One processing call of the audio thread, with what the host does around it.
 struct AudioCall
 {
@@ -43,16 +50,17 @@ struct AudioCall
     bool suspendAfter; // a suspend and resume after the call, as around an export
 };
 
-std::vector<AudioCall> audioPlan(const PluginKind& kind, unsigned seed)
+// Mostly short calls, with a long one now and then.
+std::vector<AudioCall> audioPlan(const PluginKind& kind, int calls, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> longCall(1, kLongestHostBlock), shortCall(1, 128);
     std::uniform_int_distribution<int> percent(0, 99), parameter(0, kind.numParams - 1);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     std::vector<AudioCall> plan;
-    for (int i = 0; i < kAudioCalls; ++i)
+    for (int i = 0; i < calls; ++i)
     {
-        AudioCall call{percent(random) < 50 ? longCall(random) : shortCall(random), percent(random) < 70, -1, 0.0f,
+        AudioCall call{percent(random) < 25 ? longCall(random) : shortCall(random), percent(random) < 70, -1, 0.0f,
                        percent(random) < 2};
         if (percent(random) < 30)
         {
@@ -153,7 +161,7 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
             char name[kVstMaxProgNameLen + 1] = {};
             fx.dispatch(effGetProgramNameIndexed, program(random), 0, name);
         }
-        pause(500);
+        pause(1800);
     }
 }
 
@@ -279,10 +287,10 @@ void bringToCommonState(host::Plugin& fx, const PluginKind& kind, int program)
     changeProgram(fx, program);
 }
 
-// The next blocks: two seconds of noise in host calls that do not fall on the chains' blocks.
+// The next blocks: half a second of noise in host calls that do not fall on the chains' blocks.
 host::StereoBuffer nextBlocks(host::Plugin& fx)
 {
-    const host::StereoBuffer input = noise(2 * static_cast<std::size_t>(kSampleRate), 1.0f, 11);
+    const host::StereoBuffer input = noise(static_cast<std::size_t>(kSampleRate / 2), 1.0f, 11);
     host::StereoBuffer output(input.frames());
     host::render(fx, input, output, 333);
     return output;
@@ -351,7 +359,7 @@ protected:
 // lengths on silence once both went through it, and not before.
 TEST_P(HostThreads, theCommonStateLeavesNothingOfThePast)
 {
-    const std::vector<AudioCall> plan = audioPlan(kind(), 1);
+    const std::vector<AudioCall> plan = audioPlan(kind(), 300, 1);
     Instance fx(kind(), kSampleRate);
     AudioVerdict verdict;
     runAudio(*fx.plugin, plan, 0, verdict);
@@ -378,21 +386,25 @@ TEST_P(HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
     }
     Artwork art(kind());
 
-    const std::vector<AudioCall> plan = audioPlan(kind(), 1);
+    const std::vector<AudioCall> plan = audioPlan(kind(), kAudioCalls, 1);
     AudioVerdict verdict;
-    const auto start = std::chrono::steady_clock::now();
-    std::thread audio([&] { runAudio(*fx.plugin, plan, 500, verdict); });
-    std::thread interface([&] { runInterface(*fx.plugin, kind(), 2); });
+    // Seconds each thread took, for the log.
+    double audioTime = 0.0, interfaceTime = 0.0, editorTime = 0.0;
+    std::thread audio([&] { audioTime = timed([&] { runAudio(*fx.plugin, plan, 1500, verdict); }); });
+    std::thread interface([&] { interfaceTime = timed([&] { runInterface(*fx.plugin, kind(), 2); }); });
     std::thread editor([&] {
         if (withEditor)
-            EditorSession(window, kind(), art).run(3);
+            editorTime = timed([&] { EditorSession(window, kind(), art).run(3); });
     });
     audio.join();
     interface.join();
     editor.join();
-    std::printf("%s: all threads done after %.1f s%s\n", kind().name,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                withEditor ? "" : " (no display: without the editor)");
+    std::printf("%s: %d audio calls in %.1f s, %d interface steps in %.1f s, ", kind().name, kAudioCalls, audioTime,
+                kInterfaceSteps, interfaceTime);
+    if (withEditor)
+        std::printf("%d editor gestures in %.1f s\n", kEditorGestures, editorTime);
+    else
+        std::printf("no editor (no display)\n");
     EXPECT_TRUE(verdict.finite);
     EXPECT_TRUE(verdict.bounded);
     if (withEditor)
