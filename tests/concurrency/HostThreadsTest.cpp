@@ -165,13 +165,14 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
     }
 }
 
-// The host's X thread: the editor open in the window, idled about every millisecond between
-// gestures and every few during them, closed and opened again now and then.
+// The host's X thread: the editor opened in the window (and then asked for its rectangle, as
+// Ardour does), idled about every millisecond between gestures and every few during them, closed
+// and opened again now and then.
 class EditorSession
 {
 public:
-    EditorSession(host::EditorWindow& window, const PluginKind& kind, Artwork& art)
-        : window(window), kind(kind), art(art)
+    EditorSession(host::Plugin& fx, host::EditorWindow& window, const PluginKind& kind, Artwork& art)
+        : fx(fx), window(window), kind(kind), art(art)
     {
     }
 
@@ -180,7 +181,7 @@ public:
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> percent(0, 99), knob(0, 2), modeButton(0, 3), entry(0, 9);
         std::uniform_int_distribution<int> offset(-40, 40);
-        ASSERT_EQ(window.open(), 1);
+        ASSERT_TRUE(open());
         for (int gesture = 0; gesture < kEditorGestures; ++gesture)
         {
             const int what = percent(random);
@@ -201,13 +202,18 @@ public:
             {
                 window.close();
                 window.idle();
-                ASSERT_EQ(window.open(), 1);
+                ASSERT_TRUE(open());
             }
         }
         window.settle();
     }
 
 private:
+    bool open()
+    {
+        ERect* rect = nullptr;
+        return window.open() == 1 && fx.dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect;
+    }
     // From the knob's right edge around toward the given offset from its centre.
     void drag(const Piece& piece, int dx, int dy)
     {
@@ -231,6 +237,7 @@ private:
         window.release();
     }
 
+    host::Plugin& fx;
     host::EditorWindow& window;
     const PluginKind& kind;
     Artwork& art;
@@ -394,7 +401,7 @@ TEST_P(HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
     std::thread interface([&] { interfaceTime = timed([&] { runInterface(*fx.plugin, kind(), 2); }); });
     std::thread editor([&] {
         if (withEditor)
-            editorTime = timed([&] { EditorSession(window, kind(), art).run(3); });
+            editorTime = timed([&] { EditorSession(*fx.plugin, window, kind(), art).run(3); });
     });
     audio.join();
     interface.join();
