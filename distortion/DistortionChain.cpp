@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                                 InstructionSet instructionSet)
-    : sampleRate(sampleRate), targets(targets), instructionSet(instructionSet)
+DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
+    : sampleRate(sampleRate), targets(targets)
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
@@ -66,7 +65,7 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
 // works sample by sample on its own state (the leveler on frame j of both channels), so running
 // all of them frame by frame, both channels side by side in the lanes of the stereo blocks,
 // gives what running each over the whole block per channel would; the states stay in registers.
-KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
+void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
 {
     const StereoSample o(static_cast<double>(offsetValue));
     // The follower's level is added before the clipper, so the two half-waves clip differently.
@@ -119,7 +118,7 @@ KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs,
 // Bass peak, the tone stack chained in double and the output clipper, both channels side by
 // side. One frame's way through all five is long; in three loops, each with a part of it, the
 // processor keeps more frames in flight. The buffer holds the doubles between them unrounded.
-KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
+void DistortionChain::runTone(int n, double offsetValue)
 {
     const StereoSample o(offsetValue);
     StereoBiquad bass = bassPeak;
@@ -139,21 +138,11 @@ KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
     high.store(toneHighShelf);
 }
 
-KARVO_INLINE_BODY void DistortionChain::runStages(float* const* inputs, int n, float offsetValue)
+void DistortionChain::runStages(float* const* inputs, int n, float offsetValue)
 {
     runDriveAndLeveler(inputs, n, offsetValue);
     designBassPeaks();
     runTone(n, offsetValue);
-}
-
-KARVO_AVX_VERSION void DistortionChain::runStagesAvx(float* const* inputs, int n, float offsetValue)
-{
-    runStages(inputs, n, offsetValue);
-}
-
-KARVO_BASELINE_VERSION void DistortionChain::runStagesBaseline(float* const* inputs, int n, float offsetValue)
-{
-    runStages(inputs, n, offsetValue);
 }
 
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
@@ -171,10 +160,7 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
 
     const float o = offset.value;
     const double d = smoothed[kDrive];
-    if (instructionSet == InstructionSet::kAvx)
-        runStagesAvx(inputs, n, o);
-    else
-        runStagesBaseline(inputs, n, o);
+    runStages(inputs, n, o);
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * d / (2.0 * d + 1.0);

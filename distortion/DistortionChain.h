@@ -10,7 +10,6 @@
 #include "Denormal.h"
 #include "DistortionPresets.h"
 #include "EnvelopeFollower.h"
-#include "InstructionSet.h"
 #include "Leveler.h"
 #include "StereoBiquad.h"
 #include "StereoEnvelopeFollower.h"
@@ -27,8 +26,7 @@ public:
 
     // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
     // 44100 here. targets: the effect's parameter targets, written by any thread.
-    DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                    InstructionSet instructionSet = detectInstructionSet());
+    DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
 
     // Any thread (the synchronous part of the mapping): applies the mapping's sample-rate
     // fall-back at once and leaves the design to the owner's next block start.
@@ -44,11 +42,8 @@ public:
 
 private:
     void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
-    // The stages of one block from the input to the output clipper, into wetBuffer; one body
-    // compiled for each instruction set.
+    // The stages of one block from the input to the output clipper, into wetBuffer.
     void runStages(float* const* inputs, int n, float offsetValue);
-    void runStagesAvx(float* const* inputs, int n, float offsetValue);
-    void runStagesBaseline(float* const* inputs, int n, float offsetValue);
     void runDriveAndLeveler(float* const* inputs, int n, float offsetValue);
     void runTone(int n, double o);
     // One glide step of every smoothed value; true when any of them moved.
@@ -64,7 +59,6 @@ private:
 
     std::atomic<float>& sampleRate;
     const std::atomic<float>* targets;
-    const InstructionSet instructionSet;
 
     // requestUpdate -> audio thread: set with release, consumed with acquire. pendingRate is
     // the rate the requesting call's mapping would have designed for.
