@@ -21,12 +21,7 @@ void DistortionChain::resume()
     // Resume applies everything itself; an earlier request is superseded.
     updatePending.store(false, std::memory_order_relaxed);
 
-    float fs = sampleRate.load(std::memory_order_relaxed);
-    if (!(fs >= 20000.0f && fs <= 192000.0f))
-    {
-        fs = 44100.0f;
-        sampleRate.store(fs, std::memory_order_relaxed);
-    }
+    const float fs = resumeRate();
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     for (int i = 0; i < kNumDistortionParameters; ++i)
@@ -37,14 +32,12 @@ void DistortionChain::resume()
     leveler.levelerHighPass.tune(frequencyFactor(150.0, fs));
     leveler.levelerLowPass.tune(frequencyFactor(300.0, fs));
 
-    // The meter follower runs once per 64-frame block; one step toward silence here.
-    const float blockRate = static_cast<float>(static_cast<double>(fs) * 0.015625);
+    // The meter follower runs once per block: 50 ms to rise, and to fall the float just above
+    // 0.75 s. One step toward silence here.
+    const float blockRate = static_cast<float>(static_cast<double>(fs) / kBlockSize);
     meterFollower.attack = decayCoefficient(blockRate, 0.05f);
-    meterFollower.release = decayCoefficient(blockRate, 0.75000006f);
-    const double tiny = kTiny;
-    const double coefficient = meterFollower.state < kTiny ? meterFollower.attack : meterFollower.release;
-    meterFollower.state = static_cast<float>(tiny + (meterFollower.state - tiny) * coefficient);
-    meterFollower.state = clamp(meterFollower.state, kTiny, 0.999f);
+    meterFollower.release = decayCoefficient(blockRate, std::nextafter(0.75f, 1.0f));
+    meterFollower.tick(kTiny, 0.999f);
     meterReading.store(meterFollower.state, std::memory_order_relaxed);
 
     updateCoefficients(mappingRate());

@@ -48,8 +48,12 @@ private:
     void runTone(int n, double o);
     // One glide step of every smoothed value; true when any of them moved.
     bool smoothParameters();
-    // The effect's rate through the mapping's window; stores the fall-back.
+    // The sample-rate windows (DistortionRates.cpp): the effect's rate as resume, the mapping
+    // and the bass peak use it; the first two store their fall-back.
+    float resumeRate();
     float mappingRate();
+    double bassPeakRate() const;
+    float storedRateWithin(float lowest, float highest);
     void updateCoefficients(float fs);
     void designBassPeaks();
     // A NaN or infinity from the input or a setting sticks in the recursive states; tested
@@ -88,7 +92,7 @@ private:
     // and the usable rate it is for (none yet: usable rates are not negative).
     Biquad bassPeakDesign;
     Biquad::Shape bassPeakShape = {};
-    double bassPeakRate = -1.0;
+    double bassPeakShapeRate = -1.0;
     StereoBiquad toneLowShelf;
     StereoBiquad toneMidPeak;
     StereoBiquad toneHighShelf;

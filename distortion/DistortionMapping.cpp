@@ -22,16 +22,6 @@ bool DistortionChain::smoothParameters()
     return moved;
 }
 
-// Written so that NaN fails the window too.
-float DistortionChain::mappingRate()
-{
-    const float fs = sampleRate.load(std::memory_order_relaxed);
-    if (fs >= 20000.0f && fs <= 100000.0f)
-        return fs;
-    sampleRate.store(44100.0f, std::memory_order_relaxed);
-    return 44100.0f;
-}
-
 void DistortionChain::updateCoefficients(float fs)
 {
     const double fl = smoothed[kFreqLow];
@@ -53,30 +43,22 @@ void DistortionChain::updateCoefficients(float fs)
     toneHighShelf.design(Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), fs);
 
     leveler.envelope.setTimes(decayCoefficient(fs, 0.015f), decayCoefficient(fs, 0.15f));
-    leveler.attackStep =
-        StereoSample(static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * static_cast<double>(6.7307696f))));
-    leveler.releaseStep = StereoSample(static_cast<float>(1.0 / (static_cast<double>(leveler.rate) * 90.0)));
-    leveler.ratio = StereoSample(static_cast<double>(10.0f));
     leveler.threshold = StereoSample(static_cast<float>(std::pow(10.0, -0.95 * d)));
 
     driveGain = static_cast<float>(std::pow(10.0, 3.0 * d));
 }
 
 // The bass boost follows each channel's drive envelope, so it is redesigned per channel on
-// every block. The stored rate is used as it is; only a rate no filter could use is replaced
-// (a non-finite one, or one so large that the branch-free clamp would cancel to nonsense).
-// Everything but the gain depends on the rate alone: that part is worked out again only when
-// the rate differs from the one it was worked out for.
+// every block. Everything but the gain depends on the rate alone: that part is worked out
+// again only when the rate differs from the one it was worked out for.
 void DistortionChain::designBassPeaks()
 {
-    const float stored = sampleRate.load(std::memory_order_relaxed);
-    const double usable =
-        std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
-    if (usable != bassPeakRate)
+    const double usable = bassPeakRate();
+    if (usable != bassPeakShapeRate)
     {
         bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), usable);
         bassPeakShape = bassPeakDesign.shape();
-        bassPeakRate = usable;
+        bassPeakShapeRate = usable;
     }
     const double fl = smoothed[kFreqLow];
     const double d = smoothed[kDrive];
