@@ -12,17 +12,15 @@ struct EnvelopeFollower
     // 10 ms and 200 ms at 44.1 kHz until the owner sets its own times.
     float attack = static_cast<float>(std::pow(static_cast<double>(0.01f), 0.002267573588441159));
     float release = static_cast<float>(std::pow(static_cast<double>(0.01f), 0.00011337867942205793));
-    float saturation = 0.0f; // k of state / (k state + 1)
-    float outputGain = 1.0f;
 
     // Attack is chosen against the signed input, so on negative half-waves the follower only
-    // releases, even when |x| is above the state. Input and output are unrounded intermediates.
-    double tick(double x, float ceiling)
+    // releases, even when |x| is above the state. The input is an unrounded intermediate; the
+    // envelope is the state.
+    void tick(double x, float ceiling)
     {
         const double target = std::fabs(x);
         const double coefficient = state < x ? attack : release;
         state = static_cast<float>(target + (state - target) * coefficient);
         state = clamp(state, kTiny, ceiling);
-        return outputGain * static_cast<double>(state) / (saturation * static_cast<double>(state) + 1.0);
     }
 };

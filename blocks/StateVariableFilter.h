@@ -5,48 +5,28 @@
 
 struct StateVariableFilter
 {
-    enum Output
-    {
-        kLow = 1,
-        kBand = 2,
-        kHigh = 3
-    };
-
     float f = 0.14235538f; // 2 sin(pi fc / fs): 1 kHz at 44.1 kHz until the owner tunes it
     float q = 1.0f;        // damping of the band state
     float k = 0.05f;       // cubic limit on the band state
     float low = kTiny;
     float band = kTiny;
     float high = kTiny;
-    int output = kLow;
-
-    // 1 low, 2 band, 3 high; anything else keeps the selection.
-    void setMode(int mode)
-    {
-        if (mode >= kLow && mode <= kHigh)
-            output = mode;
-    }
-
-    float selected() const { return output == kLow ? low : output == kBand ? band : high; }
-
     // The cubic term keeps the band state bounded under extreme input. The input is taken in
     // double so a sum formed by the caller reaches the filter unrounded.
-    float tick(double x)
+    void tick(double x)
     {
         const double b = band;
         low = static_cast<float>(low + static_cast<double>(f) * b);
         high = static_cast<float>(x - static_cast<double>(low) - static_cast<double>(q) * b);
         band = static_cast<float>(b + static_cast<double>(f) * high - static_cast<double>(k) * b * b * b);
-        return selected();
     }
 
     // Undamped form used as a smoother: no q, no cubic term, a constant push off zero. The
     // input is taken in double like tick's.
-    float tickSimple(double x)
+    void tickSimple(double x)
     {
         low = static_cast<float>(low + static_cast<double>(f) * band);
         high = static_cast<float>(x - static_cast<double>(low) - static_cast<double>(band));
         band = static_cast<float>(band + static_cast<double>(f) * high + static_cast<double>(kTiny));
-        return selected();
     }
 };

@@ -8,12 +8,11 @@
 
 struct StereoEnvelopeFollower
 {
-    StereoSample state, attack, release, saturation, outputGain;
+    StereoSample state, attack, release;
 
     StereoEnvelopeFollower() : StereoEnvelopeFollower(EnvelopeFollower(), EnvelopeFollower()) {}
     StereoEnvelopeFollower(const EnvelopeFollower& left, const EnvelopeFollower& right)
-        : state(left.state, right.state), attack(left.attack, right.attack), release(left.release, right.release),
-          saturation(left.saturation, right.saturation), outputGain(left.outputGain, right.outputGain)
+        : state(left.state, right.state), attack(left.attack, right.attack), release(left.release, right.release)
     {
     }
 
@@ -31,13 +30,12 @@ struct StereoEnvelopeFollower
         right.state = static_cast<float>(state.right());
     }
 
-    StereoSample tick(StereoSample x, float ceiling)
+    void tick(StereoSample x, float ceiling)
     {
         const StereoSample target = abs(x);
         const StereoSample coefficient = select(lessThan(state, x), attack, release);
         state = roundToFloat(target + (state - target) * coefficient);
         state = roundToFloat(
             clamp(state, StereoSample(static_cast<double>(kTiny)), StereoSample(static_cast<double>(ceiling))));
-        return outputGain * state / (saturation * state + StereoSample(1.0));
     }
 };

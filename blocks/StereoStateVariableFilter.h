@@ -11,17 +11,15 @@ struct StereoStateVariableFilter
 {
     StereoSample f, q, k;
     StereoSample low, band, high;
-    int output; // both channels' selection: the owners tune both alike
 
     StereoStateVariableFilter() : StereoStateVariableFilter(StateVariableFilter(), StateVariableFilter()) {}
     StereoStateVariableFilter(const StateVariableFilter& left, const StateVariableFilter& right)
         : f(left.f, right.f), q(left.q, right.q), k(left.k, right.k), low(left.low, right.low),
-          band(left.band, right.band), high(left.high, right.high), output(left.output)
+          band(left.band, right.band), high(left.high, right.high)
     {
     }
 
-    // Both channels tuned alike; an owner that reads the output it needs from the states
-    // leaves the selection alone.
+    // Both channels tuned alike.
     void tune(float frequencyFactor) { f = StereoSample(static_cast<double>(frequencyFactor)); }
 
     // The states back into the owner's filters.
@@ -41,25 +39,18 @@ struct StereoStateVariableFilter
         right.high = static_cast<float>(high.right());
     }
 
-    StereoSample selected() const
-    {
-        return output == StateVariableFilter::kLow ? low : output == StateVariableFilter::kBand ? band : high;
-    }
-
-    StereoSample tick(StereoSample x)
+    void tick(StereoSample x)
     {
         const StereoSample b = band;
         low = roundToFloat(low + f * b);
         high = roundToFloat(x - low - q * b);
         band = roundToFloat(b + f * high - k * b * b * b);
-        return selected();
     }
 
-    StereoSample tickSimple(StereoSample x)
+    void tickSimple(StereoSample x)
     {
         low = roundToFloat(low + f * band);
         high = roundToFloat(x - low - band);
         band = roundToFloat(band + f * high + StereoSample(static_cast<double>(kTiny)));
-        return selected();
     }
 };

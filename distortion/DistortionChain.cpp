@@ -76,8 +76,7 @@ void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offs
         {
             const StereoSample dry = roundToFloat(dryBuffer[j] + o);
             dryBuffer[j] = dry;
-            // The input carries the offset twice. The high-passes' output is their high state,
-            // read as it is rather than selected on every sample.
+            // The input carries the offset twice.
             highPass.tick(dry + o);
             wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.high))));
         }
@@ -92,7 +91,6 @@ void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offs
     for (int j = 0; j < n; ++j)
     {
         const StereoSample w = wetBuffer[j];
-        // With saturation 0 and output gain 1 the follower's output is its state.
         follower.tick(w + tiny, 0.999f);
         const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
         highPass.tick(y * k + o);

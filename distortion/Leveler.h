@@ -13,7 +13,6 @@
 struct Leveler
 {
     StereoEnvelopeFollower envelope;
-    // The filters' outputs are read where they are used, not selected per sample.
     StereoStateVariableFilter levelerHighPass; // 150 Hz, keeps the bass out of the side chain
     StereoStateVariableFilter levelerLowPass;  // 300 Hz, smooths the envelope once more
     StereoSample threshold{1.0};               // follows Drive
@@ -48,7 +47,6 @@ struct Leveler
         const StereoSample m = (frame + swapLanes(frame)) * StereoSample(0.5) + offset;
         levelerHighPass.tick(m);
         const StereoSample s = levelerHighPass.high;
-        // With saturation 0 and output gain 1 the envelope's output is its state.
         envelope.tick(s, 0.999f);
         levelerLowPass.tick(envelope.state);
         const StereoSample ev = levelerLowPass.low;

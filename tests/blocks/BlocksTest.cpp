@@ -217,19 +217,6 @@ TEST(Biquad, RedesignKeepsTheHistory)
     EXPECT_EQ(b.y2, before.y2);
 }
 
-TEST(StateVariableFilter, SetModeSelectsOnlyKnownOutputs)
-{
-    StateVariableFilter f;
-    f.setMode(4);
-    EXPECT_EQ(f.tick(0.5), f.low);
-    f.setMode(2);
-    EXPECT_EQ(f.tick(0.5), f.band);
-    f.setMode(0);
-    EXPECT_EQ(f.tick(0.5), f.band);
-    f.setMode(3);
-    EXPECT_EQ(f.tick(0.5), f.high);
-}
-
 // The chains' tunings were written as pi fc pre-multiplied in single precision; the helper
 // must give the very same coefficients, at every rate the chains tune for.
 TEST(FrequencyFactor, EqualsTheSinglePrecisionProductsItReplaces)
