@@ -53,6 +53,8 @@ inline StereoSample abs(StereoSample a)
 // The value as a float holds it, back in double: where the plain blocks store in single
 // precision.
 inline StereoSample roundToFloat(StereoSample a) { return StereoSample(_mm_cvtps_pd(_mm_cvtpd_ps(a.v))); }
+// A single-precision value as the stereo blocks keep it: rounded, in the double lanes.
+inline StereoSample singlePrecision(StereoSample a) { return roundToFloat(a); }
 
 // Lane masks of comparisons (false for NaN, as the scalar comparisons).
 inline __m128d lessThan(StereoSample a, StereoSample b) { return _mm_cmplt_pd(a.v, b.v); }
