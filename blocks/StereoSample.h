@@ -44,7 +44,7 @@ inline StereoSample swapLanes(StereoSample a) { return StereoSample(_mm_shuffle_
 inline StereoSample leftInBoth(StereoSample a) { return StereoSample(_mm_unpacklo_pd(a.v, a.v)); }
 inline StereoSample rightInBoth(StereoSample a) { return StereoSample(_mm_unpackhi_pd(a.v, a.v)); }
 
-// The sign bits cleared with an and, whose operands commute: no copy of the mask is needed.
+// The sign bits cleared.
 inline StereoSample abs(StereoSample a)
 {
     return StereoSample(_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff))));
@@ -62,8 +62,7 @@ inline __m128d lessEqual(StereoSample a, StereoSample b) { return _mm_cmple_pd(a
 inline __m128d greaterThan(StereoSample a, StereoSample b) { return _mm_cmpgt_pd(a.v, b.v); }
 inline __m128d greaterEqual(StereoSample a, StereoSample b) { return _mm_cmpge_pd(a.v, b.v); }
 
-// Per lane: whenTrue where the mask is set, else whenFalse. Both sides are computed, so
-// signals that cross a knee cost no mispredicted branches.
+// Per lane: whenTrue where the mask is set, else whenFalse.
 inline StereoSample select(__m128d mask, StereoSample whenTrue, StereoSample whenFalse)
 {
     // whenFalse ^ ((whenTrue ^ whenFalse) & mask): bit-exact, and the mask survives.

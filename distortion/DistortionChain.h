@@ -42,10 +42,14 @@ public:
 
 private:
     void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
-    // The stages of one block from the input to the output clipper, into wetBuffer.
-    void runStages(float* const* inputs, int n, float offsetValue);
-    void runDriveAndLeveler(float* const* inputs, int n, float offsetValue);
-    void runTone(int n, double o);
+    // The stages of one block from the input to the output clipper, into wetBuffer; offset is
+    // the block's denormal offset.
+    void runStages(float* const* inputs, int n, StereoSample offset);
+    void conditionInput(float* const* inputs, int n, StereoSample offset);
+    void driveIntoClipper(int n, StereoSample offset);
+    void levelBothChannels(int n, StereoSample offset);
+    void shapeTone(int n, StereoSample offset);
+    void clipOutput(int n);
     // One glide step of every smoothed value; true when any of them moved.
     bool smoothParameters();
     // The sample-rate windows (DistortionRates.cpp): the effect's rate as resume, the mapping
@@ -73,13 +77,12 @@ private:
 
     // Everything below belongs to the owner thread.
     float smoothed[kNumDistortionParameters] = {};
-    DenormalOffset offset;
+    DenormalOffset denormalOffset;
     // Both channels of a frame side by side, single-precision values held in double lanes.
     StereoSample dryBuffer[kBlockSize];
     StereoSample wetBuffer[kBlockSize];
 
-    // Every stage keeps both channels in the lanes of its stereo form between blocks, so a block
-    // takes it into registers with plain moves, however short the block.
+    // Every stage keeps both channels side by side in its stereo form between blocks.
     StereoStateVariableFilter inputHighPass;
     StereoBiquad preLowShelf;
     StereoBiquad preHighShelf;

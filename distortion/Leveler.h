@@ -4,7 +4,7 @@
 //
 // The mono side chain runs in both lanes of the stereo blocks, so the gain comes out in both
 // lanes for the scaling; every setting and state holds the same value in both lanes. A block
-// steps a copy in registers and stores the states back.
+// steps a copy and stores the states back.
 #pragma once
 
 #include "StereoEnvelopeFollower.h"
