@@ -255,16 +255,18 @@ TEST(StateVariableFilter, ConstantInputSettlesInTheLowOutput)
     EXPECT_NEAR(f.high, 0.0f, 1e-6);
 }
 
+// |x| is above the state, yet the signed input is not: the step toward 0.5 takes the default
+// release, 0.01^(1/8820) = 0.99947798, which gives 0.5 - 0.4 x 0.99947798 = 0.1002088 (the
+// attack, 0.01^(1/441) = 0.98961174, would give 0.1041553). The same input with a positive
+// sign attacks: 0.5 - 0.3997912 x 0.98961174 = 0.1043619.
 TEST(EnvelopeFollower, NegativeInputAlwaysReleases)
 {
     EnvelopeFollower e;
     e.state = 0.1f;
     e.tick(-0.5, 0.999f);
-    // |x| is above the state, yet the signed input is not: release toward 0.5.
-    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(0.1f) - 0.5) * e.release));
-    const float released = e.state;
+    EXPECT_NEAR(e.state, 0.1002088, 1e-7);
     e.tick(0.5, 0.999f);
-    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(released) - 0.5) * e.attack));
+    EXPECT_NEAR(e.state, 0.1043619, 1e-7);
 }
 
 TEST(EnvelopeFollower, StateStaysBetweenTinyAndTheCeiling)
@@ -284,28 +286,41 @@ TEST(EnvelopeFollower, StateStaysBetweenTinyAndTheCeiling)
     EXPECT_EQ(e.state, 0.3f);
 }
 
+// Within its knee a sample passes; beyond, u = |x| - knee bends to knee + u / (1 + u / (1 - knee)):
+// for 10 at the knee 0.15, 0.15 + 9.85 / 12.588 = 0.932477; for -10 at the knee 0.71,
+// -(0.71 + 9.29 / 33.0345) = -0.991221. Both stay inside +-1.
 TEST(SoftClipper, KneesAndLimits)
 {
     const SoftClipper clipper;
-    EXPECT_EQ(clipper.clip(0.15f, 0.15f, 0.15f), static_cast<double>(0.15f));
-    EXPECT_EQ(clipper.clip(-0.7, 0.85f, 0.71f), -0.7);
-    const double high = clipper.clip(10.0, 0.15f, 0.15f);
-    EXPECT_NEAR(high, 0.93, 0.005);
-    EXPECT_LT(high, 1.0);
-    const double low = clipper.clip(-10.0, 0.85f, 0.71f);
-    EXPECT_NEAR(low, -0.99, 0.005);
-    EXPECT_GT(low, -1.0);
+    struct Case
+    {
+        double x;
+        float kneePositive, kneeNegative;
+        double expected;
+    };
+    const Case cases[] = {{static_cast<double>(0.15f), 0.15f, 0.15f, static_cast<double>(0.15f)},
+                          {-0.7, 0.85f, 0.71f, -0.7},
+                          {10.0, 0.15f, 0.15f, 0.932477},
+                          {-10.0, 0.85f, 0.71f, -0.991221}};
+    for (const Case& c : cases)
+    {
+        const double clipped = clipper.clip(c.x, c.kneePositive, c.kneeNegative);
+        EXPECT_NEAR(clipped, c.expected, 1e-6) << c.x;
+        EXPECT_LT(std::fabs(clipped), 1.0) << c.x;
+    }
     // Slope 1 at the knee on both sides.
     EXPECT_NEAR((clipper.clip(0.85 + 1e-7, 0.85f, 0.71f) - clipper.clip(0.85, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
     EXPECT_NEAR((clipper.clip(-0.71, 0.85f, 0.71f) - clipper.clip(-0.71 - 1e-7, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
 }
 
-TEST(DenormalOffset, StartsPositiveAndAlternates)
+// kTiny is the float nearest 1e-10, 0x1.b7cdfep-34; the offset starts there and alternates.
+TEST(DenormalOffset, StartsAtTheFloatNearest1e10AndAlternates)
 {
+    EXPECT_EQ(kTiny, 0x1.b7cdfep-34f);
     DenormalOffset o;
-    EXPECT_EQ(o.value, static_cast<float>(1e-10));
-    o.flip();
-    EXPECT_EQ(o.value, -static_cast<float>(1e-10));
-    o.flip();
-    EXPECT_EQ(o.value, static_cast<float>(1e-10));
+    for (float expected : {0x1.b7cdfep-34f, -0x1.b7cdfep-34f, 0x1.b7cdfep-34f})
+    {
+        EXPECT_EQ(o.value, expected);
+        o.flip();
+    }
 }
