@@ -8,7 +8,6 @@
 
 inline bool lessThan(double a, double b) { return a < b; }
 inline bool lessEqual(double a, double b) { return a <= b; }
-inline bool greaterThan(double a, double b) { return a > b; }
 inline bool greaterEqual(double a, double b) { return a >= b; }
 inline double select(bool condition, double whenTrue, double whenFalse) { return condition ? whenTrue : whenFalse; }
 

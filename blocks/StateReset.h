@@ -13,8 +13,6 @@
 #include "StereoEnvelopeFollower.h"
 #include "StereoStateVariableFilter.h"
 
-#include <cmath>
-
 // Per lane, for the plain and the stereo forms alike.
 template <typename Lane> Lane stateSum(const BasicBiquad<Lane>& b) { return b.x1 + b.x2 + b.y1 + b.y2; }
 template <typename Lane> Lane stateSum(const BasicStateVariableFilter<Lane>& f)
@@ -26,20 +24,6 @@ template <typename Lane> Lane stateSum(const BasicEnvelopeFollower<Lane>& e) { r
 inline void clearState(Biquad& b) { b.x1 = b.x2 = b.y1 = b.y2 = 0.0; }
 inline void clearState(StateVariableFilter& f) { f.low = f.band = f.high = kTiny; }
 inline void clearState(EnvelopeFollower& e) { e.state = 0.0f; }
-
-// Clears the block's state if it is not finite; its settings stay.
-template <typename Block> void clearIfNotFinite(Block& block)
-{
-    if (!std::isfinite(stateSum(block)))
-        clearState(block);
-}
-
-// Clears every block of an array whose state is not finite.
-template <typename Block, int kCount> void clearIfNotFinite(Block (&blocks)[kCount])
-{
-    for (Block& block : blocks)
-        clearIfNotFinite(block);
-}
 
 // The same for the stereo forms, lane by lane: a channel whose state is not finite is cleared,
 // the other one keeps its state.

@@ -6,6 +6,7 @@
 #include "ParameterGlide.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
+#include "StereoSample.h"
 #include "Tuning.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,9 @@ TEST(Clamp, LimitsToTheRange)
     EXPECT_EQ(clamp(0.3f, 0.0f, 1.0f), 0.3f);
     // The sum with the upper bound costs the lower bound a few of its last bits.
     EXPECT_NEAR(clamp(0.0f, kTiny, 0.999f), kTiny, 1e-16);
-    EXPECT_EQ(clampSymmetric(12.5, 10.0), 10.0);
-    EXPECT_EQ(clampSymmetric(-12.5, 10.0), -10.0);
+    const StereoSample limited = clampSymmetric(StereoSample(12.5, -12.5), StereoSample(10.0));
+    EXPECT_EQ(limited.left(), 10.0);
+    EXPECT_EQ(limited.right(), -10.0);
 }
 
 // The leveler relies on what the formula gives when the bounds cross (lo above hi).
