@@ -8,7 +8,7 @@
 
 #include "Biquad.h"
 #include "Denormal.h"
-#include "DistortionPresets.h"
+#include "DistortionParameters.h"
 #include "EnvelopeFollower.h"
 #include "Leveler.h"
 #include "StereoBiquad.h"
