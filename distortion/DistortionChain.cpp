@@ -56,8 +56,8 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
 
 // The block's stages in the order the sound passes them, each over the whole block with both
 // channels side by side in the lanes of the stereo blocks; wetBuffer carries the signal from
-// one to the next.
-void DistortionChain::runStages(float* const* inputs, int n, StereoSample offset)
+// one to the next. Flattened: the passes are compiled into this one body.
+[[gnu::flatten]] void DistortionChain::runStages(float* const* inputs, int n, StereoSample offset)
 {
     conditionInput(inputs, n, offset);
     driveIntoClipper(n, offset);
