@@ -1,7 +1,7 @@
 // Both channels of one frame as a two-lane double vector (lane 0 left, lane 1 right), so the
 // stereo blocks run both channels in one instruction stream. SSE2 is part of every x86-64, so
-// this needs no run-time dispatch. Every operation is the IEEE operation of the scalar blocks,
-// lane by lane, in the same order: results are identical to the plain blocks.
+// this needs no run-time dispatch. Every operation is the IEEE operation on double, lane by
+// lane: a block written for both lane types gives each channel what its one-channel form gives.
 #pragma once
 
 #include <emmintrin.h>
