@@ -68,9 +68,13 @@ struct Biquad : BasicBiquad<double>
     double bandwidth = 0.0; // octaves or Q, depending on the kind
     double sampleRate = 0.0;
 
-    // Filters are designed for 11025..96000 Hz: a rate outside (0 while a host scans, 192 kHz)
-    // is designed for the nearer end.
-    static double designRate(double sampleRate) { return clamp(sampleRate, 11025.0, 96000.0); }
+    // Filters are designed for 11025..96000 Hz: a rate outside (0 while a host scans, 192 kHz,
+    // or no rate at all) is designed for the nearer end. The branch-free clamp is exact only
+    // for rates of audio size (a huge one cancels to 0), so it gets 0..192000 Hz.
+    static double designRate(double sampleRate)
+    {
+        return clamp(std::fmin(std::fmax(sampleRate, 0.0), 192000.0), 11025.0, 96000.0);
+    }
 
     // Fills in a design and designs it, the rate through designRate and the frequency held
     // inside 1 Hz .. 0.49 times that rate, below the Nyquist frequency. The history stays.

@@ -18,6 +18,7 @@
 #include "StereoStateVariableFilter.h"
 
 #include <atomic>
+#include <limits>
 
 class DistortionChain
 {
@@ -92,10 +93,10 @@ private:
     Leveler leveler;
     StereoBiquad bassPeak;
     // The bass peaks' design (what varies is the gain of each channel), their rate-only part
-    // and the usable rate it is for (none yet: usable rates are not negative).
+    // and the rate it is for (none yet).
     Biquad bassPeakDesign;
     Biquad::Shape bassPeakShape = {};
-    double bassPeakShapeRate = -1.0;
+    double bassPeakShapeRate = std::numeric_limits<double>::quiet_NaN();
     StereoBiquad toneLowShelf;
     StereoBiquad toneMidPeak;
     StereoBiquad toneHighShelf;

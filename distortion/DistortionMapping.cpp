@@ -55,12 +55,12 @@ void DistortionChain::updateCoefficients(float fs)
 // again only when the rate differs from the one it was worked out for.
 void DistortionChain::designBassPeaks()
 {
-    const double usable = bassPeakRate();
-    if (usable != bassPeakShapeRate)
+    const double rate = bassPeakRate();
+    if (rate != bassPeakShapeRate)
     {
-        bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), usable);
+        bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), rate);
         bassPeakShape = bassPeakDesign.shape();
-        bassPeakShapeRate = usable;
+        bassPeakShapeRate = rate;
     }
     const double freqLow = smoothed[kFreqLow];
     const double drive = smoothed[kDrive];

@@ -19,12 +19,11 @@ float DistortionChain::resumeRate() { return storedRateWithin(20000.0f, 192000.0
 float DistortionChain::mappingRate() { return storedRateWithin(20000.0f, 100000.0f); }
 
 // The bass peak is designed every block from the stored rate as it is, whatever the last
-// resume accepted; only a rate no design could use is replaced: one that is not finite, or one
-// so large that the branch-free clamp of the design would cancel to nonsense.
+// resume accepted; only a rate that is no number is taken as 44.1 kHz.
 double DistortionChain::bassPeakRate() const
 {
     const float stored = sampleRate.load(std::memory_order_relaxed);
-    return std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
+    return std::isfinite(stored) ? static_cast<double>(stored) : 44100.0;
 }
 
 // Written so that NaN fails the window too.
