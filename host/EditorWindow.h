@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -79,6 +80,8 @@ public:
     Picture captureScreen(int left, int top, int captureWidth, int captureHeight) const;
     // Child windows of the host's window: the editor's, while open.
     unsigned childWindows() const;
+    // Width and height of the editor's window (0 x 0 while none is open).
+    std::pair<int, int> editorSize() const;
 
 private:
     void pause();

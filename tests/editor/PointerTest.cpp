@@ -38,7 +38,7 @@ protected:
     }
     Point centreOf(Piece::Kind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
 
-    void clickOn(Point at) { window->click(at.x, at.y); }
+    void clickOn(Point at) { click(at.x, at.y); }
 
     std::vector<float> parameters()
     {
@@ -56,7 +56,7 @@ protected:
         clickOn(centreOf(selector));
         const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
                       COptionMenuList::kEntryHeight / 2;
-        window->moveTo(selector.left + 20, y);
+        moveTo(selector.left + 20, y);
         window->press();
         hostSide().clearCalls();
         window->release(false);
@@ -107,9 +107,9 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
         hostSide().clearCalls();
         window->press();
         if (c.pixels)
-            window->moveTo(centre.x + c.pixels, centre.y);
+            moveTo(centre.x + c.pixels, centre.y);
         window->release();
-        window->moveTo(centre.x, centre.y);
+        moveTo(centre.x, centre.y);
         std::vector<EditCall> expected{{audioMasterBeginEdit, c.knob, 0.0f}};
         if (c.pixels)
             expected.push_back({audioMasterAutomate, c.knob, c.sent});
@@ -175,9 +175,9 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
     window->idle();
 
     const Point drive = centreOf(Piece::knob, 2);
-    window->moveTo(drive.x + 20, drive.y);
+    moveTo(drive.x + 20, drive.y);
     window->press();
-    window->moveTo(drive.x, drive.y + 20); // a quarter turn clockwise: a third of the range
+    moveTo(drive.x, drive.y + 20); // a quarter turn clockwise: a third of the range
     window->release();
     const std::vector<float> driveSent = automationOf(2);
     ASSERT_EQ(driveSent.size(), 1u);
@@ -199,13 +199,14 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
     clickOn(centreOf(selector));
     const int listTop = selector.top + selector.frameHeight;
     const int hovered = 7;
-    window->moveTo(selector.left + 20, listTop + hovered * COptionMenuList::kEntryHeight + 3);
+    moveTo(selector.left + 20, listTop + hovered * COptionMenuList::kEntryHeight + 3);
     const host::Picture withList =
-        window->captureScreen(0, 0, window->width(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
+        captureScreen(0, 0, window->width() / scale(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
     EXPECT_TRUE(withList.savePng(prefix + "_session_list.png"));
     const int right = selector.left + art.width(selector) - 2;
-    EXPECT_EQ(withList.at(right, listTop + 2 * COptionMenuList::kEntryHeight + 1), 0xfff3f4f8u);
-    EXPECT_EQ(withList.at(right, listTop + hovered * COptionMenuList::kEntryHeight + 1), 0xffc8c8cdu);
+    const auto listPixel = [&withList](int x, int y) { return withList.at(x * scale(), y * scale()); };
+    EXPECT_EQ(listPixel(right, listTop + 2 * COptionMenuList::kEntryHeight + 1), 0xfff3f4f8u);
+    EXPECT_EQ(listPixel(right, listTop + hovered * COptionMenuList::kEntryHeight + 1), 0xffc8c8cdu);
 
     window->press();
     window->release();
@@ -231,7 +232,7 @@ TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
         SCOPED_TRACE(::testing::Message() << "button " << button);
         const float mode = kModeValues[button];
         const Point at = centreOf(Piece::modeButton, button);
-        window->moveTo(at.x, at.y);
+        moveTo(at.x, at.y);
         hostSide().clearCalls();
         window->press();
         EXPECT_EQ(editCalls(),
@@ -258,12 +259,12 @@ TEST_P(ModeButtons, leavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
     openEditor();
     window->idle();
     const Point at = centreOf(Piece::modeButton, 1);
-    window->moveTo(at.x, at.y);
+    moveTo(at.x, at.y);
     hostSide().clearCalls();
     window->press();
-    window->moveTo(kBarePanel.x, kBarePanel.y);
-    window->moveTo(at.x, at.y);
-    window->moveTo(kBarePanel.x, kBarePanel.y);
+    moveTo(kBarePanel.x, kBarePanel.y);
+    moveTo(at.x, at.y);
+    moveTo(kBarePanel.x, kBarePanel.y);
     window->release();
     const std::vector<EditCall> calls = editCalls();
     ASSERT_GE(calls.size(), 3u);
