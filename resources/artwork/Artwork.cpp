@@ -9,11 +9,12 @@ namespace artwork
 namespace
 {
 
-IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
+IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background, int scale)
 {
-    Canvas canvas(entry.width, entry.height);
+    Canvas canvas(entry.width, entry.height, scale);
+    const int frameRows = entry.frameHeight * scale;
     for (int frame = 0; frame < entry.frames; ++frame)
-        canvas.paste(background, entry.x, entry.y, frame * entry.frameHeight, entry.frameHeight);
+        canvas.paste(background, entry.x * scale, entry.y * scale, frame * frameRows, frameRows);
     const RgbImage under = canvas.rgb();
     cairo_t* cr = canvas.getContext();
     for (int frame = 0; frame < entry.frames; ++frame)
@@ -30,7 +31,7 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
     // Pixels the control left alone keep the background's exact colours, so the
     // control's edges meet the panel without a seam in the dithering.
     QuantiseOptions options;
-    options.frameHeight = entry.frameHeight;
+    options.frameHeight = frameRows;
     options.fixedIndex.assign(drawn.pixels.size(), -1);
     std::map<std::uint32_t, int> reservedIndex;
     for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
@@ -49,16 +50,16 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
 
 } // namespace
 
-std::vector<DrawnBitmap> drawPanel(const Panel& panel)
+std::vector<DrawnBitmap> drawPanel(const Panel& panel, int scale)
 {
     std::vector<DrawnBitmap> out;
-    Canvas canvas(panel.background.width, panel.background.height);
+    Canvas canvas(panel.background.width, panel.background.height, scale);
     panel.drawBackground(canvas);
     QuantiseOptions options;
     out.push_back({panel.background.id, quantise(canvas.rgb(), options)});
     const RgbImage background = out.front().image.toRgb();
     for (const BitmapEntry& entry : panel.controls)
-        out.push_back({entry.id, drawControl(entry, background)});
+        out.push_back({entry.id, drawControl(entry, background, scale)});
     return out;
 }
 

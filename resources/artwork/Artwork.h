@@ -39,7 +39,8 @@ struct DrawnBitmap
     IndexedImage image;
 };
 
-// Background first, then every control over the quantised background at its place.
-std::vector<DrawnBitmap> drawPanel(const Panel& panel);
+// Background first, then every control over the quantised background at its place; at scale 2
+// every bitmap is drawn at twice the size, for screens of double density.
+std::vector<DrawnBitmap> drawPanel(const Panel& panel, int scale = 1);
 
 } // namespace artwork

@@ -1,6 +1,7 @@
 // Reads back the committed bitmaps, the files the plug-ins embed, and checks them
 // against the panels' bitmap and control tables: the file form the resource loader
-// expects, the strip geometry, where each control sits, and what the frames show.
+// expects, the strip geometry, where each control sits, and what the frames show. The
+// set drawn at 2x (in the 2x folders) is held to the same tables at twice the size.
 #include "BmpFile.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 using artwork::IndexedImage;
 
@@ -42,9 +44,11 @@ const Expected kBitmaps[] = {
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
 
-std::string pathOf(const char* plugin, int id)
+constexpr int kScales[] = {1, 2};
+
+std::string pathOf(const char* plugin, int id, int scale)
 {
-    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + "/" + std::to_string(id) + ".bmp";
+    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + (scale == 2 ? "/2x/" : "/") + std::to_string(id) + ".bmp";
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& path)
@@ -61,10 +65,10 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int size)
     return v;
 }
 
-IndexedImage load(const char* plugin, int id)
+IndexedImage load(const char* plugin, int id, int scale)
 {
     IndexedImage image;
-    EXPECT_TRUE(artwork::readBmp(pathOf(plugin, id), image)) << plugin << "/" << id;
+    EXPECT_TRUE(artwork::readBmp(pathOf(plugin, id, scale), image)) << plugin << "/" << id << " at " << scale;
     return image;
 }
 
@@ -82,14 +86,28 @@ double meanLuminance(const IndexedImage& image, int frame, int frameHeight)
     return sum / (image.width * frameHeight);
 }
 
-class CommittedBitmap : public testing::TestWithParam<Expected>
+// A bitmap as the tables give it, at a scale.
+class CommittedBitmap : public testing::TestWithParam<std::tuple<Expected, int>>
 {
+protected:
+    void SetUp() override
+    {
+        const auto [table, scale] = GetParam();
+        this->scale = scale;
+        e = table;
+        e.width *= scale;
+        e.height *= scale;
+        e.frameHeight *= scale;
+        e.x *= scale;
+        e.y *= scale;
+    }
+    Expected e{};
+    int scale = 1;
 };
 
 TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
 {
-    const Expected& e = GetParam();
-    const std::vector<std::uint8_t> b = bytesOf(pathOf(e.plugin, e.id));
+    const std::vector<std::uint8_t> b = bytesOf(pathOf(e.plugin, e.id, scale));
     ASSERT_GE(b.size(), 54u) << "missing or truncated";
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
@@ -109,7 +127,7 @@ TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
     EXPECT_EQ(e.frames * e.frameHeight, e.height);
 
     // Every index is inside the palette.
-    EXPECT_EQ(load(e.plugin, e.id).height, e.height);
+    EXPECT_EQ(load(e.plugin, e.id, scale).height, e.height);
 }
 
 // Where a control leaves the corners of its rectangle alone they must be the very
@@ -117,11 +135,10 @@ TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
 // or an edge that does not meet the panel shows up here.
 TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
 {
-    const Expected& e = GetParam();
     if (!e.cornersShowPanel)
         GTEST_SKIP() << "fills its rectangle";
-    const IndexedImage background = load(e.plugin, 128);
-    const IndexedImage control = load(e.plugin, e.id);
+    const IndexedImage background = load(e.plugin, 128, scale);
+    const IndexedImage control = load(e.plugin, e.id, scale);
     ASSERT_EQ(control.height, e.height);
     for (int frame = 0; frame < e.frames; ++frame)
         for (int cx : {0, e.width - 1})
@@ -130,24 +147,27 @@ TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
                     << "frame " << frame << " corner " << cx << "," << cy;
 }
 
-std::string nameOf(const testing::TestParamInfo<Expected>& info)
+std::string nameOf(const testing::TestParamInfo<std::tuple<Expected, int>>& info)
 {
-    return std::string(info.param.plugin) + "_" + std::to_string(info.param.id);
+    const auto& [e, scale] = info.param;
+    return std::string(e.plugin) + "_" + std::to_string(e.id) + (scale == 2 ? "_2x" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap, testing::ValuesIn(kBitmaps), nameOf);
+INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap,
+                         testing::Combine(testing::ValuesIn(kBitmaps), testing::ValuesIn(kScales)), nameOf);
 
 // The pointer is the only near-white thing on the cap; its centroid gives its angle.
-double pointerAngleDegrees(const IndexedImage& knob, int frame)
+double pointerAngleDegrees(const IndexedImage& knob, int frame, int scale)
 {
-    const double cx = knob.width / 2.0, cy = 34.0;
+    const int frameHeight = 68 * scale;
+    const double cx = knob.width / 2.0, cy = 34.0 * scale;
     double sx = 0, sy = 0;
     int n = 0;
-    for (int y = 0; y < 68; ++y)
+    for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < knob.width; ++x)
         {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy);
-            if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * 68 + y)) > 200)
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy) / scale;
+            if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * frameHeight + y)) > 200)
             {
                 sx += dx;
                 sy += dy;
@@ -161,18 +181,19 @@ double pointerAngleDegrees(const IndexedImage& knob, int frame)
 
 TEST(Knobs, PointerTurnsClockwiseFromSevenToFiveOClock)
 {
-    for (const char* plugin : {"distortion", "chorus"})
-        for (int id : {132, 133, 134})
-        {
-            const IndexedImage knob = load(plugin, id);
-            ASSERT_EQ(knob.height, 55 * 68);
-            for (int frame = 0; frame < 55; ++frame)
+    for (int scale : kScales)
+        for (const char* plugin : {"distortion", "chorus"})
+            for (int id : {132, 133, 134})
             {
-                const double expected = -150.0 + 300.0 * frame / 54;
-                EXPECT_NEAR(pointerAngleDegrees(knob, frame), expected, 6.0)
-                    << plugin << "/" << id << " frame " << frame;
+                const IndexedImage knob = load(plugin, id, scale);
+                ASSERT_EQ(knob.height, 55 * 68 * scale);
+                for (int frame = 0; frame < 55; ++frame)
+                {
+                    const double expected = -150.0 + 300.0 * frame / 54;
+                    EXPECT_NEAR(pointerAngleDegrees(knob, frame, scale), expected, 6.0)
+                        << plugin << "/" << id << " frame " << frame << " at " << scale;
+                }
             }
-        }
 }
 
 TEST(Displays, EveryFrameIsBrighterThanTheOneBefore)
@@ -184,7 +205,7 @@ TEST(Displays, EveryFrameIsBrighterThanTheOneBefore)
     } strips[] = {{"distortion", 131, 12, 54}, {"chorus", 131, 10, 16}};
     for (const auto& s : strips)
     {
-        const IndexedImage strip = load(s.plugin, s.id);
+        const IndexedImage strip = load(s.plugin, s.id, 1);
         ASSERT_EQ(strip.height, s.frames * s.frameHeight);
         for (int frame = 1; frame < s.frames; ++frame)
             EXPECT_GT(meanLuminance(strip, frame, s.frameHeight), meanLuminance(strip, frame - 1, s.frameHeight) + 0.2)
@@ -202,7 +223,7 @@ TEST(Buttons, UpperAndLowerFramesDiffer)
                    {"chorus", 136, 37},     {"chorus", 137, 37}, {"chorus", 138, 37}};
     for (const auto& b : buttons)
     {
-        const IndexedImage image = load(b.plugin, b.id);
+        const IndexedImage image = load(b.plugin, b.id, 1);
         ASSERT_EQ(image.height, 2 * b.frameHeight);
         int differing = 0;
         for (int y = 0; y < b.frameHeight; ++y)

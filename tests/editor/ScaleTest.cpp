@@ -43,8 +43,8 @@ TEST_P(AnnouncedScale, factorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {2.0f, 1, 2}, {1.0f, 1, 1},  {1.75f, 1, 2}, {1.74f, 1, 1},     {3.0f, 1, 2}, {0.0f, 0, 2},
-        {-2.0f, 0, 2}, {kNaN, 0, 2}, {kInfinity, 0, 2}, {1.5f, 1, 1}, {-1.0f, 0, 1},
+        {2.0f, 1, 2},  {1.0f, 1, 1}, {1.75f, 1, 2},     {1.74f, 1, 1}, {3.0f, 1, 2},  {0.0f, 0, 2},
+        {-2.0f, 0, 2}, {kNaN, 0, 2}, {kInfinity, 0, 2}, {1.5f, 1, 1},  {-1.0f, 0, 1},
     };
     testing_support::Instance fx(*GetParam());
     const auto [width, height] = normalRectOf(*GetParam());

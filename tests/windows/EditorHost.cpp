@@ -1,10 +1,13 @@
 // A Windows host for the plug-ins' editors, run under Wine with a real display:
-//   editor_host <distortion.dll> <chorus.dll> <folder for screenshots>
+//   editor_host <distortion.dll> <chorus.dll> <folder for screenshots> [<scale>]
 // For each plug-in it opens the editor as a child of a top-level window of its own, checks the
 // size asked for, clicks the on/off button and the preset selector with window messages, checks
 // what reached the host and the effect, and compares the window's pixels with the artwork. Each
 // capture is saved as a PNG file for the record. Loading, opening and closing run twice, the
 // second time after the library was unloaded, and the host's window goes before the editor once.
+// The host is aware of the screen's density, as current hosts are; scale 2 says the screen has
+// twice the normal density (192 dots per inch set in the prefix), so every panel must be twice
+// its size, drawn from the 2x artwork.
 #include "CBitmap.h"
 #include "Host.h"
 #include "PngWriter.h"
@@ -12,13 +15,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
 // The artwork the window must show: the plug-ins' files, embedded in this program under these
-// ids (see CMakeLists.txt) and decoded by the kit.
+// ids (see CMakeLists.txt; the 2x files under these plus kDoubleSizeId) and decoded by the kit.
+// Places in panel pixels.
 struct Panel
 {
     const char* name;
@@ -30,12 +35,20 @@ struct Panel
     RECT selector;
 };
 
+constexpr long kDoubleSizeId = 4;
 constexpr RECT kOnOffButton{8, 270, 223, 342};
 constexpr int kOnOffFrameHeight = 72;
 const Panel kPanels[] = {
     {"distortion", 1, 2, 240, 359, 3, {64, 245, 207, 259}},
     {"chorus", 3, 4, 240, 358, 4, {65, 244, 208, 260}},
 };
+
+// Device pixels per panel pixel.
+int scale = 1;
+RECT onScreen(const RECT& area)
+{
+    return {area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+}
 // The preset list's background colour and entry height.
 constexpr std::uint32_t kListBackground = 0xf3f4f8;
 constexpr int kListEntryHeight = 14;
@@ -122,7 +135,7 @@ void save(const Capture& shot, const std::string& path)
         std::printf("  screenshot %s\n", path.c_str());
 }
 
-// Pixels of area in shot that differ from the bitmap's pixels starting at source.
+// Pixels of area in shot that differ from the bitmap's pixels starting at source, all in pixels.
 int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, POINT source)
 {
     int count = 0;
@@ -130,7 +143,7 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
         for (int x = area.left; x < area.right; ++x)
         {
             const std::uint32_t expected =
-                bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getWidth() +
+                bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getPixelWidth() +
                                    (x - area.left + source.x)] &
                 0xffffffu;
             if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected)
@@ -139,10 +152,11 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
     return count;
 }
 
+// At (x, y) in panel pixels.
 void click(HWND window, int x, int y)
 {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x * scale, y * scale));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x * scale, y * scale));
 }
 
 HWND makeHostWindow(int width, int height)
@@ -203,14 +217,19 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
 
         ERect* rect = nullptr;
         plugin.dispatch(effEditGetRect, 0, 0, &rect);
-        check(rect && rect->right - rect->left == panel.width && rect->bottom - rect->top == panel.height,
+        check(rect && rect->right - rect->left == panel.width * scale &&
+                  rect->bottom - rect->top == panel.height * scale,
               label + ": effEditGetRect");
-        HWND top = makeHostWindow(panel.width, panel.height);
+        HWND top = makeHostWindow(panel.width * scale, panel.height * scale);
         check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
         HWND child = GetWindow(top, GW_CHILD);
         check(child != nullptr &&
                   (GetWindowLongA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE),
               label + ": the panel is a visible child window");
+        RECT childArea{};
+        GetClientRect(child, &childArea);
+        check(childArea.right == (panel.width - 6) * scale && childArea.bottom == (panel.height - 3) * scale,
+              label + ": the panel is " + std::to_string(scale) + " times its size");
         if (!child)
         {
             plugin.dispatch(effEditClose);
@@ -232,23 +251,27 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         check(after != before, label + ": the click toggled on/off");
 
         const Capture shot = capture(top);
-        const CBitmap background(panel.backgroundId);
-        const CBitmap onOff(panel.onOffId);
+        const long idOffset = scale == 2 ? kDoubleSizeId : 0;
+        const CBitmap background(panel.backgroundId + idOffset);
+        const CBitmap onOff(panel.onOffId + idOffset);
         check(background.isLoaded() && onOff.isLoaded(), label + ": artwork");
         if (round == 0)
             save(shot, folder + "\\" + panel.name + "_editor.png");
         if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
         {
             // Strips of the background no control covers, and the button in its new state.
-            const RECT strips[] = {{0, 0, background.getWidth(), 12}, {0, 343, background.getWidth(), 356 - 1}};
+            const int panelWidth = panel.width - 6;
+            const RECT strips[] = {onScreen({0, 0, panelWidth, 12}), onScreen({0, 343, panelWidth, 356 - 1})};
             for (const RECT& strip : strips)
                 check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
                       label + ": background at rows " + std::to_string(strip.top) + " to " +
                           std::to_string(strip.bottom));
-            check(differences(shot, kOnOffButton, onOff, {0, after != 0.0f ? kOnOffFrameHeight : 0}) == 0,
+            check(differences(shot, onScreen(kOnOffButton), onOff,
+                              {0, after != 0.0f ? kOnOffFrameHeight * scale : 0}) == 0,
                   label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
-            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) > 0,
+            const RECT selector = onScreen(panel.selector);
+            check(differences(shot, selector, background, {selector.left, selector.top}) > 0,
                   label + ": the selector shows its entry");
         }
 
@@ -295,11 +318,13 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
     {
-        std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder> [<scale>]\n", argv[0]);
         return 2;
     }
+    scale = argc == 5 ? std::atoi(argv[4]) : 1;
+    SetProcessDPIAware();
     WNDCLASSEXA hostClass{};
     hostClass.cbSize = sizeof(hostClass);
     hostClass.lpfnWndProc = DefWindowProcA;

@@ -1,5 +1,6 @@
 // Opens each plug-in's editor as a host would, in an X window, puts it into a few program and
-// parameter states and saves what the window shows as PNG files.
+// parameter states and saves what the window shows as PNG files; then once more at 2x, as a host
+// on a screen of double density asks for it, the first state and the preset list.
 //   screenshots <output folder>     (needs an X display: run it under xvfb-run)
 #include "EditorWindow.h"
 
@@ -33,7 +34,14 @@ struct Plugin
 constexpr int kListEntryHeight = 14;
 constexpr int kPrograms = 10;
 
-bool takeShots(const Plugin& plugin, const std::string& folder)
+// name.png at scale 1, name-2x.png at 2.
+std::string fileAt(const char* file, int scale)
+{
+    const std::string name(file);
+    return scale == 1 ? name : name.substr(0, name.rfind('.')) + "-2x.png";
+}
+
+bool takeShots(const Plugin& plugin, const std::string& folder, int scale)
 {
     host::PluginLibrary library(plugin.path);
     host::Host host;
@@ -43,6 +51,12 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
         std::fprintf(stderr, "cannot load %s: %s\n", plugin.path, library.error().c_str());
         return false;
     }
+    if (scale != 1 && !effect.dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr,
+                                       static_cast<float>(scale)))
+    {
+        std::fprintf(stderr, "%s takes no scale factor\n", plugin.path);
+        return false;
+    }
     host::EditorWindow window(effect);
     if (!window.isAvailable() || !window.open())
     {
@@ -50,20 +64,25 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
         return false;
     }
     bool written = true;
-    for (const Shot& shot : plugin.shots)
+    const std::size_t shots = scale == 1 ? plugin.shots.size() : 1;
+    for (std::size_t i = 0; i < shots; ++i)
     {
+        const Shot& shot = plugin.shots[i];
         effect.setProgram(shot.program);
         for (const Setting& setting : shot.settings)
             effect.setParameter(setting.index, setting.value);
         window.settle();
-        written = window.capture().savePng(folder + "/" + shot.file) && written;
+        written = window.capture().savePng(folder + "/" + fileAt(shot.file, scale)) && written;
     }
-    // The preset list hangs below the window: the picture takes in the screen beneath it.
-    window.click(plugin.selectorLeft + 40, plugin.selectorTop + plugin.selectorHeight / 2);
+    // The preset list hangs below the window: the picture takes in the screen beneath it. Places
+    // are in panel pixels, each scale x scale on the screen.
+    window.click((plugin.selectorLeft + 40) * scale, (plugin.selectorTop + plugin.selectorHeight / 2) * scale);
     const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
-    window.moveTo(plugin.selectorLeft + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
-    written =
-        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) && written;
+    window.moveTo((plugin.selectorLeft + 40) * scale,
+                  (listBottom - 3 * kListEntryHeight - kListEntryHeight / 2) * scale);
+    written = window.captureScreen(0, 0, window.width(), (listBottom + 4) * scale)
+                  .savePng(folder + "/" + fileAt(plugin.listFile, scale)) &&
+              written;
     window.click(window.width() - 4, 4); // closes the list without a choice
     window.close();
     return written;
@@ -93,7 +112,9 @@ int main(int argc, char** argv)
         65,
         244,
         16};
-    const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
+    bool ok = true;
+    for (int scale : {1, 2})
+        ok = ok && takeShots(distortion, folder, scale) && takeShots(chorus, folder, scale);
     if (ok)
         std::printf("screenshots written to %s\n", folder.c_str());
     return ok ? 0 : 1;
