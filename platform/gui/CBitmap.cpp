@@ -23,8 +23,14 @@ std::uint32_t opaque(const unsigned char* bgr) { return 0xff000000u | (bgr[2] <<
 CBitmap::CBitmap(long resourceId, int scale) : resourceId(resourceId), scale(scale == 2 ? 2 : 1)
 {
     std::size_t size = 0;
-    if (const unsigned char* data =
-            findBitmapResource(bitmapResourceId(static_cast<int>(resourceId), this->scale), &size))
+    const unsigned char* data = findBitmapResource(bitmapResourceId(static_cast<int>(resourceId), this->scale), &size);
+    // Without a 2x drawing the normal one is shown enlarged rather than not at all.
+    if (!data && this->scale != 1)
+    {
+        this->scale = 1;
+        data = findBitmapResource(static_cast<int>(resourceId), &size);
+    }
+    if (data)
         decode(data, size);
 }
 

@@ -32,7 +32,8 @@ class CBitmap : public CReferenceCounter
 {
 public:
     // Loads the BMP embedded in the plug-in library under resourceId, in the set drawn for scale
-    // (1, or 2 for screens of double density: see BitmapResource.h).
+    // (1, or 2 for screens of double density: see BitmapResource.h), or the normal one when the
+    // library has no 2x drawing of it.
     explicit CBitmap(long resourceId, int scale = 1);
     // Decodes a BMP file image held in memory, drawn for scale.
     CBitmap(const unsigned char* data, std::size_t size, int scale = 1);

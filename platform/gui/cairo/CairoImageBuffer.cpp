@@ -30,7 +30,7 @@ void setSource(cairo_t* cr, const CColor& color)
 class CairoDrawContext : public CDrawContext
 {
 public:
-    CairoDrawContext(cairo_surface_t* surface, int scale) : cr(cairo_create(surface))
+    CairoDrawContext(cairo_surface_t* surface, int scale) : cr(cairo_create(surface)), scale(scale)
     {
         // Everything is drawn in panel pixels; at scale 1 the transformation stays the identity.
         if (scale != 1)
@@ -49,7 +49,8 @@ public:
         if (!bitmap.isLoaded() || dest.isEmpty())
             return;
         // The pixels are only read: cairo takes them as RGB24 without copying. A bitmap drawn for
-        // the image's scale lands pixel for pixel; one of another scale is resampled.
+        // the image's scale lands pixel for pixel; one of another scale is enlarged or reduced,
+        // each pixel to the nearest.
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())), CAIRO_FORMAT_RGB24,
             bitmap.getPixelWidth(), bitmap.getPixelHeight(), bitmap.getPixelWidth() * 4);
@@ -61,6 +62,8 @@ public:
         cairo_rectangle(cr, dest.left - source.x, dest.top - source.y, bitmap.getWidth(), bitmap.getHeight());
         cairo_clip(cr);
         cairo_set_source_surface(cr, image, dest.left - source.x, dest.top - source.y);
+        if (bitmap.getScale() != scale)
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(image);
@@ -130,6 +133,7 @@ private:
     }
 
     cairo_t* cr;
+    int scale;
 };
 } // namespace
 
