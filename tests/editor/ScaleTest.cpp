@@ -2,7 +2,9 @@
 // they give, and a change of scale while the editor is open.
 #include "PanelFixture.h"
 
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <utility>
 
 using namespace panel_test;
@@ -57,6 +59,23 @@ TEST_P(AnnouncedScale, factorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
     EXPECT_EQ(announce(*fx.plugin, 2.0f, 0), 0);
     EXPECT_EQ(announce(*fx.plugin, 2.0f, kScaleFactorVendorIndex, 0), 0);
     EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width, height));
+}
+
+// Toolkits that scale by whole factors tell their programs through GDK_SCALE; a host that says
+// nothing gets the desktop's word.
+TEST_P(AnnouncedScale, withoutTheHostsWordGdkScaleTwoDoublesTheRectangle)
+{
+    const char* saved = std::getenv("GDK_SCALE");
+    const std::string previous = saved ? saved : "";
+    setenv("GDK_SCALE", "2", 1);
+    testing_support::Instance fx(*GetParam());
+    const std::pair<int, int> rect = rectOf(*fx.plugin);
+    if (saved)
+        setenv("GDK_SCALE", previous.c_str(), 1);
+    else
+        unsetenv("GDK_SCALE");
+    const auto [width, height] = normalRectOf(*GetParam());
+    EXPECT_EQ(rect, std::make_pair(2 * width, 2 * height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, AnnouncedScale, kBothPlugins, testing_support::kindName);
