@@ -23,16 +23,6 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
 
 namespace
 {
-// Mode steps as single-precision values: the factory programs and the editor's mode buttons
-// land exactly on them.
-struct ModeStep
-{
-    float below;
-    float target;
-    int mode;
-};
-constexpr ModeStep kModeSteps[] = {{0.33f, 0.0f, 1}, {0.66f, 0.33f, 2}, {1.0f, 0.66f, 3}};
-
 constexpr float kFallbackRate = 44100.0f;
 } // namespace
 
@@ -98,17 +88,9 @@ void ChorusEffect::applyParameter(VstInt32 index, float value)
     }
     if (index != kMode)
         return;
-    float quantised = 1.0f;
-    int newMode = 4;
-    for (const ModeStep& step : kModeSteps)
-        if (value < step.below)
-        {
-            quantised = step.target;
-            newMode = step.mode;
-            break;
-        }
-    setTarget(kMode, quantised);
-    mode.store(newMode, std::memory_order_relaxed);
+    const int selected = chorusModeIndex(value);
+    setTarget(kMode, kChorusModes[selected].value);
+    mode.store(selected + 1, std::memory_order_relaxed);
 }
 
 // Every setParameter call asks for the mode set-up.

@@ -5,18 +5,17 @@
 
 #include "AudioEffect.h"
 #include "EffectDescription.h"
+#include "ProgramName.h"
 
 #include <atomic>
 #include <cstddef>
 #include <new>
 
-constexpr const char* kVendorName = "KARVO";
-
 struct EffectProgram
 {
     // Written by setParameter on whichever thread calls it.
     std::atomic<float> values[kMaxParameters];
-    char name[kProgramNameSize];
+    ProgramName name;
 };
 
 class PluginEffect : public AudioEffectX

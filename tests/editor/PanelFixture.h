@@ -1,6 +1,6 @@
 // Editors seen from a host: each plug-in's editor open in a real X11 window (EditorWindow),
-// with what the window shows compared against the committed artwork, piece by piece. The
-// tables below are the panels as the artwork and the plug-ins' documentation place them.
+// with what the window shows compared against the committed artwork, piece by piece, where
+// the plug-in's description places them.
 //
 // The same tests run with the panels at 2x: KARVO_EDITOR_SCALE_FROM=desktop on an X server whose
 // Xft.dpi says 192, KARVO_EDITOR_SCALE_FROM=opcode on a normal one, the tests then telling each
@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CBitmap.h"
+#include "COptionMenu.h"
 #include "EditorWindow.h"
 #include "PluginFixture.h"
 
@@ -27,51 +28,25 @@ namespace panel_test
 {
 using testing_support::PluginKind;
 
-// A film strip placed on the panel, and the effect value it shows.
-struct Piece
-{
-    enum Kind
-    {
-        knob,
-        onOff,
-        display,
-        modeButton,
-        selector
-    };
-    Kind kind;
-    int left, top;
-    int bitmapId;
-    int frameHeight;
-    int index; // parameter shown (knob, on/off), pseudo-parameter read (display), button (mode)
-};
+// A film strip placed on the panel: one control of the description.
+using Piece = PanelControl;
 
-inline const std::vector<Piece>& piecesOf(const PluginKind& kind)
-{
-    static const std::vector<Piece> distortion = {
-        {Piece::onOff, 8, 270, 130, 72, 3}, {Piece::display, 56, 175, 131, 54, 4},
-        {Piece::knob, 21, 29, 132, 68, 0},  {Piece::knob, 141, 28, 133, 68, 1},
-        {Piece::knob, 80, 98, 134, 68, 2},  {Piece::selector, 64, 245, 129, 14, -1},
-    };
-    static const std::vector<Piece> chorus = {
-        {Piece::onOff, 8, 270, 130, 72, 4},        {Piece::modeButton, 27, 197, 135, 37, 0},
-        {Piece::modeButton, 72, 197, 136, 37, 1},  {Piece::modeButton, 117, 197, 137, 37, 2},
-        {Piece::modeButton, 162, 197, 138, 37, 3}, {Piece::display, 78, 13, 131, 16, 9},
-        {Piece::knob, 21, 29, 132, 68, 0},         {Piece::knob, 141, 28, 133, 68, 1},
-        {Piece::knob, 80, 98, 134, 68, 2},         {Piece::selector, 65, 244, 129, 16, -1},
-    };
-    return &kind == &testing_support::kDistortion ? distortion : chorus;
-}
+inline const PanelDescription& piecesOf(const PluginKind& kind) { return kind.description.panel; }
 
-inline const Piece& pieceOf(const PluginKind& kind, Piece::Kind pieceKind, int index)
+// The control of a kind showing parameter or reading index; for mode buttons, the index-th one.
+inline const Piece& pieceOf(const PluginKind& kind, ControlKind pieceKind, int index)
 {
+    int modeButtons = 0;
     for (const Piece& piece : piecesOf(kind))
-        if (piece.kind == pieceKind && piece.index == index)
+        if (piece.kind == pieceKind &&
+            (pieceKind == ControlKind::modeButton ? modeButtons++ == index : piece.tag == index))
             return piece;
     ADD_FAILURE() << "no such piece";
-    return piecesOf(kind).front();
+    return *piecesOf(kind).begin();
 }
 
-inline int centreX(const Piece& piece, int width) { return piece.left + width / 2; }
+// The preset selector, which shows no parameter.
+inline const Piece& selectorOf(const PluginKind& kind) { return *piecesOf(kind).first(ControlKind::presetSelector); }
 
 // Where this run's scale of 2 comes from, if it has one.
 enum class ScaleSource
@@ -97,7 +72,7 @@ inline int testedScale() { return scaleSource() == ScaleSource::none ? 1 : 2; }
 class Artwork
 {
 public:
-    Artwork(const PluginKind& kind, int scale)
+    explicit Artwork(const PluginKind& kind, int scale = 1)
         : folder(std::string(ARTWORK_DIR) + "/" + kind.name + (scale == 2 ? "/2x/" : "/")), scale(scale)
     {
     }
@@ -122,8 +97,6 @@ public:
         }
         return *bitmap;
     }
-    // In panel pixels.
-    int width(const Piece& piece) { return bitmap(piece.bitmapId).getWidth(); }
     int frameCount(const Piece& piece) { return bitmap(piece.bitmapId).getHeight() / piece.frameHeight; }
 
     // Whether the screen shows frame of the piece's strip at the piece's place, pixel for pixel.
@@ -153,7 +126,7 @@ public:
     // i-th piece drawn over it; the host's margin right and below must show the host's black.
     int mismatches(const host::Picture& screen, const PluginKind& kind, const std::vector<int>& frames)
     {
-        const CBitmap& background = bitmap(128);
+        const CBitmap& background = bitmap(piecesOf(kind).backgroundId);
         host::Picture expected = screen;
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
@@ -162,10 +135,10 @@ public:
                         ? background.getPixels()[y * background.getPixelWidth() + x]
                         : 0xff000000u;
         std::vector<bool> skip(expected.pixels.size(), false);
-        const std::vector<Piece>& pieces = piecesOf(kind);
-        for (std::size_t i = 0; i < pieces.size(); ++i)
+        const PanelDescription& pieces = piecesOf(kind);
+        for (int i = 0; i < pieces.numControls; ++i)
         {
-            const Piece& piece = pieces[i];
+            const Piece& piece = pieces.controls[i];
             const CBitmap& strip = bitmap(piece.bitmapId);
             const int frameHeight = piece.frameHeight * scale;
             for (int y = 0; y < frameHeight; ++y)
@@ -173,11 +146,13 @@ public:
                 {
                     const std::size_t at =
                         static_cast<std::size_t>((piece.top * scale + y) * screen.width + piece.left * scale + x);
-                    if (piece.kind == Piece::selector)
+                    if (piece.kind == ControlKind::presetSelector)
                         skip[at] = true;
                     else
                         expected.pixels[at] =
-                            strip.getPixels()[(frames[i] * frameHeight + y) * strip.getPixelWidth() + x];
+                            strip.getPixels()[(frames[static_cast<std::size_t>(i)] * frameHeight + y) *
+                                                  strip.getPixelWidth() +
+                                              x];
                 }
         }
         int count = 0;
@@ -192,15 +167,70 @@ private:
     std::map<int, CBitmap*> bitmaps;
 };
 
-// The frame each kind of control must show for a value.
-inline int knobFrame(float value) { return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0)); }
-inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
-inline int displayFrame(float reading)
+// The frame each kind of control must show for a value: a knob the frame its value reaches, a
+// display the nearest, both over the frames the control shows.
+inline int knobFrame(float value, int frames)
 {
-    return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * 9.0 + 0.5);
+    return value < 0.0f ? 0 : static_cast<int>(std::floor(value * (frames - 1.0)));
 }
-// The lit mode button for a Mode value.
-inline int modeButtonOf(float mode) { return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3; }
+inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
+inline int displayFrame(float reading, int frames)
+{
+    return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * (frames - 1.0) + 0.5);
+}
+
+// A place on the panel, in panel pixels: window coordinates at scale 1.
+struct Point
+{
+    int x, y;
+};
+
+inline Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
+
+// Where entry of the open preset list is, under the selector.
+inline Point presetEntryOf(const PluginKind& kind, int entry)
+{
+    const Piece& selector = selectorOf(kind);
+    return {selector.left + 20, selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
+                                    COptionMenuList::kEntryHeight / 2};
+}
+
+// The frames every piece must show for the effect's current values, mode buttons lit as given
+// (-1: all dark).
+inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int litModeButton)
+{
+    std::vector<int> frames;
+    int modeButton = 0;
+    for (const Piece& piece : piecesOf(kind))
+    {
+        const float value = fx.getParameter(static_cast<VstInt32>(piece.tag));
+        switch (piece.kind)
+        {
+        case ControlKind::knob:
+            frames.push_back(knobFrame(value, piece.frames));
+            break;
+        case ControlKind::onOffButton:
+            frames.push_back(onOffFrame(value));
+            break;
+        case ControlKind::display:
+            frames.push_back(displayFrame(value, piece.frames));
+            break;
+        case ControlKind::modeButton:
+            frames.push_back(modeButton++ == litModeButton ? 1 : 0);
+            break;
+        case ControlKind::presetSelector:
+            frames.push_back(0);
+            break;
+        }
+    }
+    return frames;
+}
+
+// The mode button the chorus must light for its Mode value; -1 for the distortion.
+inline int litModeButtonOf(const PluginKind& kind, host::Plugin& fx)
+{
+    return &kind == &testing_support::kChorus ? chorusModeIndex(fx.getParameter(kMode)) : -1;
+}
 
 // A begin or end of edit (value 0) or an automation message, as the host saw it.
 struct EditCall
@@ -223,8 +253,10 @@ protected:
     void SetUp() override
     {
         if (scaleSource() == ScaleSource::opcode)
+        {
             ASSERT_EQ(fx->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr, 2.0f),
                       1);
+        }
         window = std::make_unique<host::EditorWindow>(*fx.plugin);
         if (!window->isAvailable())
             GTEST_SKIP() << "no X display with XTest";
@@ -233,6 +265,8 @@ protected:
 
     const PluginKind& kind() const { return *GetParam(); }
     bool isChorus() const { return &kind() == &testing_support::kChorus; }
+    // The parameter the on/off button switches.
+    VstInt32 onOffIndex() const { return kind().onOff; }
     host::Host& hostSide() { return fx.host; }
 
     void openEditor()
@@ -251,35 +285,12 @@ protected:
         return window->captureScreen(left * scale(), top * scale(), width * scale(), height * scale());
     }
 
-    // The frames every piece must show for the effect's current values, mode buttons lit as
-    // given (-1: all dark).
-    std::vector<int> expectedFrames(int litModeButton)
-    {
-        std::vector<int> frames;
-        for (const Piece& piece : piecesOf(kind()))
-            switch (piece.kind)
-            {
-            case Piece::knob:
-                frames.push_back(knobFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::onOff:
-                frames.push_back(onOffFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::display:
-                frames.push_back(displayFrame(fx->getParameter(piece.index)));
-                break;
-            case Piece::modeButton:
-                frames.push_back(piece.index == litModeButton ? 1 : 0);
-                break;
-            case Piece::selector:
-                frames.push_back(0);
-                break;
-            }
-        return frames;
-    }
-    int litModeButton() { return isChorus() ? modeButtonOf(fx->getParameter(3)) : -1; }
+    std::vector<int> expectedFrames(int litModeButton) { return framesFor(kind(), *fx.plugin, litModeButton); }
+    int litModeButton() { return litModeButtonOf(kind(), *fx.plugin); }
 
-    int shownFrame(Piece::Kind pieceKind, int index)
+    int knobFrameOf(int knob, float value) { return knobFrame(value, pieceOf(kind(), ControlKind::knob, knob).frames); }
+
+    int shownFrame(ControlKind pieceKind, int index)
     {
         return art.shownFrame(window->capture(), pieceOf(kind(), pieceKind, index));
     }

@@ -1,5 +1,6 @@
 // The scale a host announces through effVendorSpecific: which factors are taken, the rectangle
 // they give, and a change of scale while the editor is open.
+#include "GoldenValues.h"
 #include "PanelFixture.h"
 
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <utility>
 
 using namespace panel_test;
-using testing_support::kDistortion;
 
 namespace
 {
@@ -27,14 +27,18 @@ std::pair<int, int> rectOf(host::Plugin& plugin)
 }
 
 // The editor's rectangle at a scale of 1: the panel and the host's margin.
-std::pair<int, int> normalRectOf(const PluginKind& kind) { return {240, &kind == &kDistortion ? 359 : 358}; }
+std::pair<int, int> normalRectOf(const PluginKind& kind)
+{
+    const PanelDescription& panel = kind.description.panel;
+    return {panel.width + testing_support::kEditorMarginRight, panel.height + testing_support::kEditorMarginBelow};
+}
 } // namespace
 
 class AnnouncedScale : public ::testing::TestWithParam<const PluginKind*>
 {
 };
 
-TEST_P(AnnouncedScale, factorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
+TEST_P(AnnouncedScale, FactorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
 {
     struct Case
     {
@@ -63,7 +67,7 @@ TEST_P(AnnouncedScale, factorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
 
 // Toolkits that scale by whole factors tell their programs through GDK_SCALE; a host that says
 // nothing gets the desktop's word.
-TEST_P(AnnouncedScale, withoutTheHostsWordGdkScaleTwoDoublesTheRectangle)
+TEST_P(AnnouncedScale, WithoutTheHostsWordGdkScaleTwoDoublesTheRectangle)
 {
     const char* saved = std::getenv("GDK_SCALE");
     const std::string previous = saved ? saved : "";
@@ -82,11 +86,12 @@ INSTANTIATE_TEST_SUITE_P(Panels, AnnouncedScale, kBothPlugins, testing_support::
 
 using ScaleChange = EditorWindowTest;
 
-TEST_P(ScaleChange, whileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyWhenItDoes)
+TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyWhenItDoes)
 {
     const int other = 3 - scale();
     const auto [width, height] = normalRectOf(kind());
-    const auto panelAt = [&](int at) { return std::make_pair((width - 6) * at, (height - 3) * at); };
+    const PanelDescription& panel = kind().description.panel;
+    const auto panelAt = [&](int at) { return std::make_pair(panel.width * at, panel.height * at); };
     openEditor();
     ASSERT_EQ(window->editorSize(), panelAt(scale()));
 

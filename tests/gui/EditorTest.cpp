@@ -3,7 +3,7 @@
 
 #include <thread>
 
-TEST(Editor, registersWithItsEffectAndReportsItsRect)
+TEST(Editor, RegistersWithItsEffectAndReportsItsRect)
 {
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);
@@ -16,7 +16,7 @@ TEST(Editor, registersWithItsEffectAndReportsItsRect)
     EXPECT_EQ(rect->bottom, testbitmaps::kPanelHeight);
 }
 
-TEST(Editor, refusesANullParentAndStaysClosed)
+TEST(Editor, RefusesANullParentAndStaysClosed)
 {
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);
@@ -26,7 +26,7 @@ TEST(Editor, refusesANullParentAndStaysClosed)
     editor->close();
 }
 
-TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
+TEST_F(KitTest, ReopeningAndClosingTwiceLeaveNothingBehind)
 {
     // Each frame holds one reference to the editor's background: a frame left alive shows here.
     EXPECT_EQ(editor->background->getNbReference(), 2);
@@ -39,7 +39,7 @@ TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
     editor->idle();
 }
 
-TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
+TEST_F(KitTest, UpdateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
 {
     std::thread audio([this] {
         editor->postUpdate();
@@ -51,7 +51,7 @@ TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
     EXPECT_EQ(editor->updates, 1);
 }
 
-TEST_F(KitTest, dirtyControlsAreRedrawnOnIdleOnly)
+TEST_F(KitTest, DirtyControlsAreRedrawnOnIdleOnly)
 {
     editor->knob->setValue(1.0f);
     EXPECT_TRUE(editor->knob->isDirty());
@@ -65,7 +65,7 @@ TEST_F(KitTest, dirtyControlsAreRedrawnOnIdleOnly)
 
 // At a scale of 2 every panel pixel is 2 x 2 pixels of the frame: bitmaps (here the normal ones
 // enlarged, as the test program has no 2x drawings), fills and text, which is twice as tall.
-TEST(Editor, atScaleTwoEveryPanelPixelIsShownTwoByTwo)
+TEST(Editor, AtScaleTwoEveryPanelPixelIsShownTwoByTwo)
 {
     FakeEffect normalEffect;
     FakeEffect doubleEffect;

@@ -1,12 +1,15 @@
 // Loads the built plug-ins once per test program and makes fresh instances of them.
 #pragma once
 
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "Host.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #if defined(PLUGIN_PATHS_RELATIVE)
 #include <windows.h>
@@ -27,17 +30,23 @@ inline std::string pluginFile(const char* path)
 #endif
 }
 
+// A built plug-in and the description it was built from, whose facts the tests hold it to.
 struct PluginKind
 {
-    const char* name;
+    const EffectDescription& description;
     const char* path;
-    int numParams;
+    const char* name = description.productName;
+    int numParams = description.numParams;
+    int onOff = description.onOff;
     // Pseudo-parameter numbers.
-    int reading, program, dump, refresh;
+    int reading = description.pseudo.reading;
+    int program = description.pseudo.program;
+    int dump = description.pseudo.dump;
+    int refresh = description.pseudo.refresh;
 };
 
-inline const PluginKind kDistortion{"distortion", DISTORTION_PLUGIN, 4, 4, 5, 7, 9};
-inline const PluginKind kChorus{"chorus", CHORUS_PLUGIN, 5, 9, 10, 12, 14};
+inline const PluginKind kDistortion{kDistortionDescription, DISTORTION_PLUGIN};
+inline const PluginKind kChorus{kChorusDescription, CHORUS_PLUGIN};
 
 inline host::PluginLibrary& library(const PluginKind& kind)
 {
@@ -67,5 +76,27 @@ struct Instance
     host::Plugin* operator->() const { return plugin.get(); }
 };
 
+// The values getParameter answers for each parameter.
+inline std::vector<float> parameterValues(host::Plugin& plugin, const PluginKind& kind)
+{
+    std::vector<float> values;
+    for (int i = 0; i < kind.numParams; ++i)
+        values.push_back(plugin.getParameter(i));
+    return values;
+}
+
+// The factory values of a program, read from an instance of their own.
+inline std::vector<float> programValues(const PluginKind& kind, int program)
+{
+    Instance other(kind);
+    other->setProgram(program);
+    return parameterValues(*other.plugin, kind);
+}
+
 inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
+
+// A test that runs once for each plug-in.
+class BothPlugins : public ::testing::TestWithParam<const PluginKind*>
+{
+};
 } // namespace testing_support

@@ -2,6 +2,9 @@
 // parameter states and saves what the window shows as PNG files; then once more at 2x, as a host
 // on a screen of double density asks for it, the first state and the preset list.
 //   screenshots <output folder>     (needs an X display: run it under xvfb-run)
+#include "COptionMenu.h"
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "EditorWindow.h"
 
 #include <cstdio>
@@ -26,13 +29,12 @@ struct Shot
 struct Plugin
 {
     const char* path;
+    const EffectDescription& description;
     std::vector<Shot> shots;
     const char* listFile;
-    int selectorLeft, selectorTop, selectorHeight;
 };
 
-constexpr int kListEntryHeight = 14;
-constexpr int kPrograms = 10;
+constexpr int kListEntryHeight = COptionMenuList::kEntryHeight;
 
 // name.png at scale 1, name-2x.png at 2.
 std::string fileAt(const char* file, int scale)
@@ -71,15 +73,15 @@ bool takeShots(const Plugin& plugin, const std::string& folder, int scale)
         effect.setProgram(shot.program);
         for (const Setting& setting : shot.settings)
             effect.setParameter(setting.index, setting.value);
-        window.settle();
+        window.idle();
         written = window.capture().savePng(folder + "/" + fileAt(shot.file, scale)) && written;
     }
     // The preset list hangs below the window: the picture takes in the screen beneath it. Places
     // are in panel pixels, each scale x scale on the screen.
-    window.click((plugin.selectorLeft + 40) * scale, (plugin.selectorTop + plugin.selectorHeight / 2) * scale);
-    const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
-    window.moveTo((plugin.selectorLeft + 40) * scale,
-                  (listBottom - 3 * kListEntryHeight - kListEntryHeight / 2) * scale);
+    const PanelControl& selector = *plugin.description.panel.first(ControlKind::presetSelector);
+    window.click((selector.left + 40) * scale, (selector.top + selector.frameHeight / 2) * scale);
+    const int listBottom = selector.bottom() + kNumPrograms * kListEntryHeight;
+    window.moveTo((selector.left + 40) * scale, (listBottom - 3 * kListEntryHeight - kListEntryHeight / 2) * scale);
     written = window.captureScreen(0, 0, window.width(), (listBottom + 4) * scale)
                   .savePng(folder + "/" + fileAt(plugin.listFile, scale)) &&
               written;
@@ -98,20 +100,17 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const Plugin distortion{DISTORTION_PLUGIN,
+                            kDistortionDescription,
                             {{"distortion.png", 0, {}},
                              {"distortion-program-4.png", 3, {}},
-                             {"distortion-off.png", 6, {{2, 0.9f}, {3, 0.0f}}}},
-                            "distortion-presets.png",
-                            64,
-                            245,
-                            14};
-    const Plugin chorus{
-        CHORUS_PLUGIN,
-        {{"chorus.png", 0, {}}, {"chorus-program-6.png", 5, {}}, {"chorus-quad.png", 2, {{3, 1.0f}, {0, 0.8f}}}},
-        "chorus-presets.png",
-        65,
-        244,
-        16};
+                             {"distortion-off.png", 6, {{kDrive, 0.9f}, {kDistortionOnOff, 0.0f}}}},
+                            "distortion-presets.png"};
+    const Plugin chorus{CHORUS_PLUGIN,
+                        kChorusDescription,
+                        {{"chorus.png", 0, {}},
+                         {"chorus-program-6.png", 5, {}},
+                         {"chorus-quad.png", 2, {{kMode, kChorusModes[3].value}, {kSpeed, 0.8f}}}},
+                        "chorus-presets.png"};
     bool ok = true;
     for (int scale : {1, 2})
         ok = ok && takeShots(distortion, folder, scale) && takeShots(chorus, folder, scale);
