@@ -120,8 +120,7 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
         StereoBiquad inShelf = inputShelf;
         for (int j = 0; j < frames; ++j)
         {
-            // The high-pass's output is its high state, read as it is rather than selected on
-            // every sample.
+            // The high-pass's output is its high state.
             highPass.tick(half[j] + d);
             const StereoSample conditioned =
                 roundToFloat(inShelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
