@@ -1,12 +1,17 @@
 // The LV2 UI entry: an X11 UI showing the plug-in's own panel in the host's parent window,
-// built on a PortMirror instead of the effect and driven by the host's idle calls.
+// built on a PortMirror instead of the effect and driven by the host's idle calls. The panel's
+// scale is the host's ui:scaleFactor when its options give one, otherwise the desktop's, as for
+// the VST 2 editor.
 #include "AEffGUIEditor.h"
 #include "CFrame.h"
 #include "Lv2Edition.h"
 #include "PluginEntry.h"
 #include "PortMirror.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +29,23 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
+// The scale factor among the host's options (a float for this instance), or 0 when it gives none;
+// the option's key and type are URIDs, so only a host that maps them can give it.
+float hostScaleFactor(const LV2_Feature* const* features)
+{
+    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (!options || !map)
+        return 0.0f;
+    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* option = options; option->key || option->value; ++option)
+        if (option->context == LV2_OPTIONS_INSTANCE && option->key == scaleFactor && option->type == floatType &&
+            option->size == sizeof(float) && option->value)
+            return *static_cast<const float*>(option->value);
+    return 0.0f;
+}
+
 class Lv2Ui
 {
 public:
@@ -33,19 +55,24 @@ public:
     {
     }
 
-    // Builds the panel in parent and tells the host its window and size; false when the panel
-    // cannot be shown there.
-    bool open(void* parent, const LV2UI_Resize* resize, LV2UI_Widget* widget)
+    // Builds the panel in parent at the host's factor (0: the desktop's) and tells the host its
+    // window and size; false when the panel cannot be shown there.
+    bool open(void* parent, float hostFactor, const LV2UI_Resize* resize, LV2UI_Widget* widget)
     {
         editor = static_cast<AEffGUIEditor*>(createEditorInstance(&mirror));
-        if (!editor || !editor->open(parent))
+        if (!editor)
+            return false;
+        // A factor the editor does not take (none, not finite, not above 0) leaves the desktop's.
+        editor->setScaleFactor(hostFactor);
+        if (!editor->open(parent))
             return false;
         CFrame* frame = editor->getFrame();
         *widget = frame->getSystemWindow();
-        // The panel's own size: LV2 hosts fit their window to the UI's (the VST 2 editor's
-        // rectangle adds a margin for hosts that do not).
+        // The panel's own size in device pixels: LV2 hosts fit their window to the UI's (the
+        // VST 2 editor's rectangle adds a margin for hosts that do not).
         if (resize)
-            resize->ui_resize(resize->handle, frame->getViewSize().getWidth(), frame->getViewSize().getHeight());
+            resize->ui_resize(resize->handle, frame->getViewSize().getWidth() * frame->getScale(),
+                              frame->getViewSize().getHeight() * frame->getScale());
         return true;
     }
 
@@ -94,7 +121,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
     const auto* resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
     std::unique_ptr<Lv2Ui> ui(new (std::nothrow) Lv2Ui(write, controller, touch));
-    if (!ui || !ui->open(parent, resize, widget))
+    if (!ui || !ui->open(parent, hostScaleFactor(features), resize, widget))
         return nullptr;
     return ui.release();
 }

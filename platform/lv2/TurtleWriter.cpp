@@ -15,10 +15,12 @@ namespace
 constexpr const char* kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                                   "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                                   "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                                   "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
+                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                                  "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 // The shortest decimal that reads back as the same single-precision value, whether a host
 // parses it as a float or as a double and then narrows it; always with a decimal point, so
@@ -137,10 +139,12 @@ std::string plugin(const EffectDescription& d, const std::string& pluginClass, i
         out << (c == 0 ? "\n    ] , [\n" : "\n    ] .\n\n");
     }
 
-    // The panel follows every control port, the reading included.
+    // The panel follows every control port, the reading included; it takes the host's scale
+    // factor, given as an option, at instantiation.
     out << iri(lv2::uiUri(d)) << "\n    a ui:X11UI ;\n"
         << "    lv2:requiredFeature ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize ;\n"
+        << "    lv2:optionalFeature ui:resize, ui:touch, ui:noUserResize, opts:options, urid:map ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
         << "    ui:portNotification";
     for (int i = 0; i <= d.numParams; ++i)

@@ -3,8 +3,9 @@
 // the plug-in's description places them.
 //
 // The same tests run with the panels at 2x: KARVO_EDITOR_SCALE_FROM=desktop on an X server whose
-// Xft.dpi says 192, KARVO_EDITOR_SCALE_FROM=opcode on a normal one, the tests then telling each
-// instance the factor 2 as a host does. Pointer positions are given in panel pixels and land on
+// Xft.dpi says 192, KARVO_EDITOR_SCALE_FROM=host on a normal one, the tests then telling each
+// instance the factor 2 as a host does (a VST 2 editor through the opcode, an LV2 UI through its
+// options). Pointer positions are given in panel pixels and land on
 // the window at the scale, the window's pixels are compared with the 2x artwork, and everything
 // a host sees must be exactly what it sees at 1x.
 #pragma once
@@ -53,16 +54,16 @@ enum class ScaleSource
 {
     none,
     desktop,
-    opcode
+    host
 };
 inline ScaleSource scaleSource()
 {
     const char* from = std::getenv("KARVO_EDITOR_SCALE_FROM");
     if (!from)
         return ScaleSource::none;
-    return std::strcmp(from, "desktop") == 0  ? ScaleSource::desktop
-           : std::strcmp(from, "opcode") == 0 ? ScaleSource::opcode
-                                              : ScaleSource::none;
+    return std::strcmp(from, "desktop") == 0 ? ScaleSource::desktop
+           : std::strcmp(from, "host") == 0  ? ScaleSource::host
+                                             : ScaleSource::none;
 }
 // The scale of an instance the tests have told nothing, and of one they told what a host would.
 inline int desktopScale() { return scaleSource() == ScaleSource::desktop ? 2 : 1; }
@@ -195,15 +196,15 @@ inline Point presetEntryOf(const PluginKind& kind, int entry)
                                     COptionMenuList::kEntryHeight / 2};
 }
 
-// The frames every piece must show for the effect's current values, mode buttons lit as given
-// (-1: all dark).
-inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int litModeButton)
+// The frames every piece must show for the values valueOf(tag) gives by parameter or reading
+// index, mode buttons lit as given (-1: all dark).
+template <class ValueOf> std::vector<int> framesOf(const PluginKind& kind, ValueOf valueOf, int litModeButton)
 {
     std::vector<int> frames;
     int modeButton = 0;
     for (const Piece& piece : piecesOf(kind))
     {
-        const float value = fx.getParameter(static_cast<VstInt32>(piece.tag));
+        const float value = valueOf(piece.tag);
         switch (piece.kind)
         {
         case ControlKind::knob:
@@ -224,6 +225,13 @@ inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int 
         }
     }
     return frames;
+}
+
+// The same for the effect's current values.
+inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int litModeButton)
+{
+    return framesOf(
+        kind, [&](long tag) { return fx.getParameter(static_cast<VstInt32>(tag)); }, litModeButton);
 }
 
 // The mode button the chorus must light for its Mode value; -1 for the distortion.
@@ -252,7 +260,7 @@ class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
 protected:
     void SetUp() override
     {
-        if (scaleSource() == ScaleSource::opcode)
+        if (scaleSource() == ScaleSource::host)
         {
             ASSERT_EQ(fx->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr, 2.0f),
                       1);

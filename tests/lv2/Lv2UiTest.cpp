@@ -1,123 +1,42 @@
 // The LV2 UI in a real X11 window, as a host embeds it: instantiated with a parent window and
 // idled, and held to the VST 2 editor in a window beside it: the same pointer events give the
 // same port writes and gestures as the VST 2 editor's automation and edits, and the same state
-// shows the same pixels.
+// shows the same pixels. The program runs again with the panels at 2x, from the desktop and from
+// the host (PanelFixture.h says how); pointer positions are given in panel pixels.
 #include "COptionMenu.h"
 #include "OpenFiles.h"
 #include "PanelFixture.h"
+#include "UiHost.h"
 
-#include <lv2/ui/ui.h>
-
+#include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 using namespace testing_support;
+using lv2_testing::Heard;
+using lv2_testing::ScaleOffer;
+using lv2_testing::UiHost;
 using panel_test::Piece;
 using panel_test::pieceOf;
 
 namespace
 {
-const char* uiLibraryOf(const PluginKind& kind) { return &kind == &kDistortion ? DISTORTION_LV2_UI : CHORUS_LV2_UI; }
-std::string pluginUriOf(const PluginKind& kind) { return std::string("urn:karvo:lv2:") + kind.name; }
+using panel_test::Artwork;
+using panel_test::ScaleSource;
 
-// What a host hears from the UI, in the VST 2 host's terms: a port write as automation, a touch
-// as the begin or end of an edit.
-struct Heard
+// The factor this run's host gives (the VST 2 editor through the opcode, the LV2 UI through its
+// options), or 0 when it gives none.
+float hostFactor() { return panel_test::scaleSource() == ScaleSource::host ? 2.0f : 0.0f; }
+
+// The pointer, given in panel pixels, on a window that shows the panel at scale.
+struct Pointer
 {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;
-    bool operator==(const Heard& other) const
-    {
-        return opcode == other.opcode && index == other.index && std::memcmp(&value, &other.value, sizeof value) == 0;
-    }
-};
-
-// A host's side of the UI: its library's entry, the features a host offers and what it hears.
-class UiHost : public host::EmbeddedEditor
-{
-public:
-    UiHost(const PluginKind& kind, bool offerTouch = true)
-        : library(uiLibraryOf(kind)), pluginUri(pluginUriOf(kind)), offerTouch(offerTouch)
-    {
-        using Entry = const LV2UI_Descriptor* (*)(std::uint32_t);
-        if (const auto entry = reinterpret_cast<Entry>(library.symbol("lv2ui_descriptor")))
-            descriptor = entry(0);
-    }
-    ~UiHost() override { close(); }
-
-    const LV2UI_Descriptor* entry() const { return descriptor; }
-
-    VstIntPtr open(void* parent) override
-    {
-        close();
-        LV2_Feature parentFeature{LV2_UI__parent, parent};
-        LV2_Feature resizeFeature{LV2_UI__resize, &resize};
-        LV2_Feature touchFeature{LV2_UI__touch, &touch};
-        LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-        const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &idleFeature,
-                                         offerTouch ? &touchFeature : nullptr, nullptr};
-        handle = instantiateWith(features);
-        if (!handle)
-            return 0;
-        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-        return idleInterface ? 1 : 0;
-    }
-    void close() override
-    {
-        if (handle)
-            descriptor->cleanup(handle);
-        handle = nullptr;
-    }
-    void idle() override
-    {
-        if (handle)
-            idleInterface->idle(handle);
-    }
-
-    LV2UI_Handle instantiateWith(const LV2_Feature* const* features, const char* uri = nullptr)
-    {
-        return descriptor->instantiate(descriptor, uri ? uri : pluginUri.c_str(), LV2_BUNDLES, writePort, this, &widget,
-                                       features);
-    }
-    void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
-
-    std::vector<Heard> heard;
-    int requestedWidth = 0, requestedHeight = 0;
-    LV2UI_Widget widget = nullptr;
-
-private:
-    static void writePort(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size, std::uint32_t format,
-                          const void* buffer)
-    {
-        if (size == sizeof(float) && format == 0)
-            static_cast<UiHost*>(controller)
-                ->heard.push_back(
-                    {audioMasterAutomate, static_cast<VstInt32>(port), *static_cast<const float*>(buffer)});
-    }
-    static void touched(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed)
-    {
-        static_cast<UiHost*>(handle)->heard.push_back(
-            {grabbed ? audioMasterBeginEdit : audioMasterEndEdit, static_cast<VstInt32>(port), 0.0f});
-    }
-    static int resized(LV2UI_Feature_Handle handle, int width, int height)
-    {
-        auto* ui = static_cast<UiHost*>(handle);
-        ui->requestedWidth = width;
-        ui->requestedHeight = height;
-        return 0;
-    }
-
-    host::PluginLibrary library;
-    std::string pluginUri;
-    bool offerTouch;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    LV2UI_Handle handle = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
-    LV2UI_Resize resize{this, resized};
-    LV2UI_Touch touch{this, touched};
+    host::EditorWindow& window;
+    int scale;
+    void moveTo(int x, int y) { window.moveTo(x * scale, y * scale); }
+    void click(int x, int y) { window.click(x * scale, y * scale); }
 };
 
 // The VST 2 editor and the LV2 UI of one plug-in, each in a window of its own in turn (a window
@@ -127,6 +46,13 @@ class Lv2UiTest : public ::testing::TestWithParam<const PluginKind*>
 protected:
     void SetUp() override
     {
+        if (hostFactor() != 0.0f)
+        {
+            ASSERT_EQ(vst->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr,
+                                    hostFactor()),
+                      1);
+        }
+        ui.scale.factor = hostFactor();
         host::EditorWindow probe(*vst.plugin);
         if (!probe.isAvailable())
             GTEST_SKIP() << "no X display with XTest";
@@ -136,6 +62,7 @@ protected:
     }
 
     const PluginKind& kind() const { return *GetParam(); }
+    const PanelDescription& panel() const { return kind().description.panel; }
 
     // The VST 2 editor opened, then what happens, then what its window shows.
     template <class Session> host::Picture inVstEditor(Session session)
@@ -148,10 +75,12 @@ protected:
         window.idle();
         return window.capture();
     }
-    // The same for the LV2 UI of the UiHost given.
-    template <class Session> host::Picture inLv2Ui(Session session, UiHost& host)
+    // The same for the LV2 UI of the UiHost given, in a host window of the size given (by
+    // default the VST 2 editor's).
+    template <class Session>
+    host::Picture inLv2Ui(Session session, UiHost& host, int windowWidth = 0, int windowHeight = 0)
     {
-        host::EditorWindow window(host, width, height);
+        host::EditorWindow window(host, windowWidth ? windowWidth : width, windowHeight ? windowHeight : height);
         EXPECT_EQ(window.open(), 1);
         window.idle();
         session(window);
@@ -171,13 +100,54 @@ protected:
         return seen;
     }
 
+    // A circular drag on a knob, a linear one with Control held and a click on the on/off plate,
+    // on a panel shown at the scale given.
+    auto edits(int at) const
+    {
+        const Piece& knob = pieceOf(kind(), ControlKind::knob, 2);
+        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().numParams - 1);
+        const int x = knob.left + knob.width / 2, y = knob.top + knob.frameHeight / 2;
+        return [=, &onOff](host::EditorWindow& window) {
+            Pointer pointer{window, at};
+            pointer.moveTo(x + 20, y);
+            window.press();
+            pointer.moveTo(x + 5, y + 12);
+            pointer.moveTo(x, y + 20);
+            window.release();
+            window.holdControl(true);
+            pointer.moveTo(x, y);
+            window.press();
+            pointer.moveTo(x + 30, y);
+            window.release();
+            window.holdControl(false);
+            pointer.click(onOff.left + 100, onOff.top + 30);
+        };
+    }
+
     static void choose(host::EditorWindow& window, const Piece& selector, int entry)
     {
-        window.click(selector.left + 20, selector.top + selector.frameHeight / 2);
+        Pointer pointer{window, scale};
+        pointer.click(selector.left + 20, selector.top + selector.frameHeight / 2);
         const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
                       COptionMenuList::kEntryHeight / 2;
-        window.click(selector.left + 20, y);
+        pointer.click(selector.left + 20, y);
         window.idle();
+    }
+
+    // What the window shows of a piece.
+    static host::Picture pieceIn(const host::Picture& picture, const Piece& piece)
+    {
+        return picture.crop(piece.left * scale, piece.top * scale, piece.width * scale, piece.frameHeight * scale);
+    }
+
+    // Pixels of the window that differ from the artwork at its scale, for the values of the
+    // VST 2 instance (at its defaults, the first program, where the LV2 ports start).
+    int artworkMismatches(const host::Picture& picture, int at)
+    {
+        Artwork art(kind(), at);
+        return art.mismatches(
+            picture, kind(),
+            panel_test::framesFor(kind(), *vst.plugin, panel_test::litModeButtonOf(kind(), *vst.plugin)));
     }
 
     ::testing::AssertionResult same(const host::Picture& expected, const host::Picture& actual, const char* what)
@@ -193,6 +163,9 @@ protected:
         return ::testing::AssertionFailure() << differing << " pixels differ from the VST 2 editor's (" << name << ")";
     }
 
+    // Device pixels per panel pixel in this run.
+    static inline const int scale = panel_test::testedScale();
+
     testing_support::Instance vst{*GetParam()};
     UiHost ui{*GetParam()};
     int width = 0, height = 0;
@@ -203,37 +176,68 @@ TEST_P(Lv2UiTest, OpensAsTheVstEditorLooksAtItsFixedSizeAndWithTheHostsWindowAsP
 {
     const host::Picture expected = inVstEditor([](host::EditorWindow&) {});
     unsigned children = 0;
-    const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { children = window.childWindows(); });
+    std::pair<int, int> shown;
+    const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) {
+        children = window.childWindows();
+        shown = window.editorSize();
+    });
     EXPECT_TRUE(same(expected, actual, "opened"));
+    EXPECT_EQ(artworkMismatches(actual, scale), 0);
     // The panel's own size, without the margin the VST 2 editor's rectangle adds for its hosts.
-    EXPECT_EQ(ui.requestedWidth, kind().description.panel.width);
-    EXPECT_EQ(ui.requestedHeight, kind().description.panel.height);
+    EXPECT_EQ(ui.requestedWidth, panel().width * scale);
+    EXPECT_EQ(ui.requestedHeight, panel().height * scale);
+    EXPECT_EQ(shown, std::make_pair(panel().width * scale, panel().height * scale));
     EXPECT_NE(ui.widget, nullptr);
     EXPECT_EQ(children, 1u);
 }
 
-// A circular drag on a knob, a linear one with Control held and a click on the on/off plate.
+// The host's ui:scaleFactor decides when it gives one as the option says (a float for the
+// instance, with the map that names it); anything else leaves the desktop's. The panel is then
+// drawn from the artwork of that scale.
+TEST_P(Lv2UiTest, TheHostsScaleFactorOptionGivesTwiceTheSizeFromOneAndThreeQuarters)
+{
+    struct Case
+    {
+        ScaleOffer offer;
+        int scale; // 0: the desktop's
+    };
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{2.0f}, 2},
+        {{1.75f}, 2},
+        {{3.0f}, 2},
+        {{1.74f}, 1},
+        {{1.0f}, 1},
+        {{0.5f}, 1},
+        {{}, 0},
+        {{-2.0f}, 0},
+        {{kNaN}, 0},
+        {{std::numeric_limits<float>::infinity()}, 0},
+        {{2.0f, LV2_ATOM__Double}, 0},
+        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_PORT}, 0},
+        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_INSTANCE, false}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const int expected = c.scale ? c.scale : panel_test::desktopScale();
+        UiHost offered(kind());
+        offered.scale = c.offer;
+        std::pair<int, int> shown;
+        const host::Picture picture = inLv2Ui([&](host::EditorWindow& window) { shown = window.editorSize(); }, offered,
+                                              panel().width * 2, panel().height * 2);
+        SCOPED_TRACE(::testing::Message() << "factor " << c.offer.factor << " of " << c.offer.type << ", context "
+                                          << c.offer.context << (c.offer.withMap ? "" : ", no map"));
+        EXPECT_EQ(std::make_pair(offered.requestedWidth, offered.requestedHeight),
+                  std::make_pair(panel().width * expected, panel().height * expected));
+        EXPECT_EQ(shown, std::make_pair(panel().width * expected, panel().height * expected));
+        EXPECT_EQ(artworkMismatches(picture, expected), 0);
+    }
+}
+
 TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouches)
 {
-    const Piece& knob = pieceOf(kind(), ControlKind::knob, 2);
-    const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().numParams - 1);
-    const int x = knob.left + knob.width / 2, y = knob.top + knob.frameHeight / 2;
-    const auto edits = [&](host::EditorWindow& window) {
-        window.moveTo(x + 20, y);
-        window.press();
-        window.moveTo(x + 5, y + 12);
-        window.moveTo(x, y + 20);
-        window.release();
-        window.holdControl(true);
-        window.moveTo(x, y);
-        window.press();
-        window.moveTo(x + 30, y);
-        window.release();
-        window.holdControl(false);
-        window.click(onOff.left + 100, onOff.top + 30);
-    };
-    const host::Picture expected = inVstEditor(edits);
-    const host::Picture actual = inLv2Ui(edits);
+    const host::Picture expected = inVstEditor(edits(scale));
+    const host::Picture actual = inLv2Ui(edits(scale));
     const std::vector<Heard> vstEdits = vstHeard();
     ASSERT_GE(vstEdits.size(), 6u);
     EXPECT_TRUE(ui.heard == vstEdits) << ui.heard.size() << " heard from the LV2 UI, " << vstEdits.size()
@@ -242,12 +246,26 @@ TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouch
 
     // Without the host's touch feature the writes are the same, with no gestures.
     UiHost untouched(kind(), false);
-    inLv2Ui(edits, untouched);
+    untouched.scale.factor = hostFactor();
+    inLv2Ui(edits(scale), untouched);
     std::vector<Heard> writes;
     for (const Heard& h : vstEdits)
         if (h.opcode == audioMasterAutomate)
             writes.push_back(h);
     EXPECT_TRUE(untouched.heard == writes);
+}
+
+// The same gestures in panel pixels write the same values and touches at either scale.
+TEST_P(Lv2UiTest, PointerEditsAtTwiceTheScaleWriteWhatTheyWriteAtOne)
+{
+    UiHost normal(kind()), doubled(kind());
+    normal.scale.factor = 1.0f;
+    doubled.scale.factor = 2.0f;
+    inLv2Ui(edits(1), normal, panel().width, panel().height);
+    inLv2Ui(edits(2), doubled, panel().width * 2, panel().height * 2);
+    ASSERT_GE(normal.heard.size(), 6u);
+    EXPECT_TRUE(doubled.heard == normal.heard)
+        << doubled.heard.size() << " heard at 2x, " << normal.heard.size() << " at 1x";
 }
 
 // Host changes arrive as port events and show on the next idle, each knob and the on/off plate
@@ -284,10 +302,10 @@ TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
     // The reading lights the meter or LED without any DSP instance.
     const Piece& display = pieceOf(kind(), ControlKind::display, kind().reading);
     inLv2Ui([&](host::EditorWindow& window) {
-        reading = window.capture().crop(display.left, display.top, display.width, display.frameHeight);
+        reading = pieceIn(window.capture(), display);
         ui.portEvent(static_cast<std::uint32_t>(kind().numParams), 0.95f);
         window.idle();
-        lit = window.capture().crop(display.left, display.top, display.width, display.frameHeight);
+        lit = pieceIn(window.capture(), display);
     });
     EXPECT_NE(reading.pixels, lit.pixels);
 }

@@ -1,26 +1,18 @@
 #include "Lv2World.h"
 
+#include "UridMap.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/presets/presets.h>
-#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 namespace lv2_testing
 {
 namespace
 {
-LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri)
-{
-    static std::map<std::string, LV2_URID> ids;
-    return ids.emplace(uri, static_cast<LV2_URID>(ids.size() + 1)).first->second;
-}
-
-LV2_URID_Map uridMap{nullptr, mapUri};
-
 struct PresetReading
 {
     const LilvPlugin* plugin;
@@ -87,7 +79,7 @@ std::vector<Preset> World::presets(const LilvPlugin* plugin) const
             preset.label = lilv_node_as_string(name);
             lilv_node_free(name);
         }
-        if (LilvState* state = lilv_state_new_from_world(world, &uridMap, uri))
+        if (LilvState* state = lilv_state_new_from_world(world, &uridMap(), uri))
         {
             lilv_state_emit_port_values(state, collectValue, &preset);
             lilv_state_free(state);
@@ -156,14 +148,24 @@ void Instance::render(const host::StereoBuffer& input, host::StereoBuffer& outpu
     {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
+        const float* in[2];
+        float* out[2];
         for (int c = 0; c < 2; ++c)
         {
-            const float* in = inPlace ? output.channel[c].data() + start : input.channel[c].data() + start;
-            lilv_instance_connect_port(instance, audioIn[static_cast<std::size_t>(c)], const_cast<float*>(in));
-            lilv_instance_connect_port(instance, audioOut[static_cast<std::size_t>(c)],
-                                       output.channel[c].data() + start);
+            in[c] = inPlace ? output.channel[c].data() + start : input.channel[c].data() + start;
+            out[c] = output.channel[c].data() + start;
         }
-        lilv_instance_run(instance, n);
+        run(in, out, n);
     }
+}
+
+void Instance::run(const float* const* in, float* const* out, std::uint32_t frames)
+{
+    for (std::size_t c = 0; c < 2; ++c)
+    {
+        lilv_instance_connect_port(instance, audioIn[c], const_cast<float*>(in[c]));
+        lilv_instance_connect_port(instance, audioOut[c], out[c]);
+    }
+    lilv_instance_run(instance, frames);
 }
 } // namespace lv2_testing

@@ -60,6 +60,8 @@ public:
 
     void activate() { lilv_instance_activate(instance); }
     void deactivate() { lilv_instance_deactivate(instance); }
+    // One run of frames from in to out, one pointer per channel (in and out may be the same).
+    void run(const float* const* in, float* const* out, std::uint32_t frames);
     // The input through the instance in runs of hostBlock frames; inPlace hands the plug-in one
     // buffer for input and output.
     void render(const host::StereoBuffer& input, host::StereoBuffer& output, int hostBlock, bool inPlace = false);
