@@ -5,80 +5,18 @@
 // clicks buttons, picks presets and closes and reopens the editor in a real window.
 // ThreadSanitizer (the tsan preset) must find no race. Afterwards, one program change must
 // leave the instance answering, sounding and looking like a fresh one on that program.
-#include "PanelFixture.h"
-#include "Signals.h"
+#include "HostThreads.h"
 
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-#include <random>
-#include <thread>
+#include <cstdio>
 
+using namespace host_threads;
 using namespace panel_test;
 using testing_support::Instance;
-using testing_support::kChorus;
-using testing_support::kDistortion;
 using testing_support::noise;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-// Ardour's rate.
-constexpr float kSampleRate = 48000.0f;
-constexpr int kLongestHostBlock = 4096;
-
-constexpr int kAudioCalls = 2000;
 constexpr int kInterfaceSteps = 2000;
-constexpr int kEditorGestures = 40;
-
-void pause(int microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
-
-template <class Work> double timed(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One processing call of the audio thread, with what the host does around it.
-struct AudioCall
-{
-    int frames;
-    bool replacing;
-    int automated; // parameter set just before the call, or -1
-    float value;
-    bool suspendAfter; // a suspend and resume after the call, as around an export
-};
-
-// Mostly short calls, with a long one now and then.
-std::vector<AudioCall> audioPlan(const PluginKind& kind, int calls, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> longCall(1, kLongestHostBlock), shortCall(1, 128);
-    std::uniform_int_distribution<int> percent(0, 99), parameter(0, kind.numParams - 1);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
-    std::vector<AudioCall> plan;
-    for (int i = 0; i < calls; ++i)
-    {
-        AudioCall call{percent(random) < 25 ? longCall(random) : shortCall(random), percent(random) < 70, -1, 0.0f,
-                       percent(random) < 2};
-        if (percent(random) < 30)
-        {
-            call.automated = parameter(random);
-            call.value = value(random);
-        }
-        plan.push_back(call);
-    }
-    return plan;
-}
-
-// What the audio thread saw of the output: finite, and within the output clippers' +-1.
-struct AudioVerdict
-{
-    bool finite = true;
-    bool bounded = true;
-};
 
 // pacing: microseconds the engine waits for the next period after each call.
 void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, AudioVerdict& verdict)
@@ -99,12 +37,7 @@ void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, 
                 std::fill(channel.begin(), channel.begin() + call.frames, 0.0f);
             fx.process(in, out, call.frames);
         }
-        for (const auto& channel : output.channel)
-            for (int j = 0; j < call.frames; ++j)
-            {
-                verdict.finite = verdict.finite && std::isfinite(channel[j]);
-                verdict.bounded = verdict.bounded && std::fabs(channel[j]) <= 1.0f;
-            }
+        verdict.judge(output, call.frames);
         if (call.suspendAfter)
         {
             fx.suspend();
@@ -166,105 +99,25 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
     }
 }
 
-// The host's X thread: the editor opened in the window (and then asked for its rectangle, as
-// Ardour does), idled about every millisecond between gestures and every few during them, closed
-// and opened again now and then.
-class EditorSession
+// The VST 2 host's X thread, which asks for the editor's rectangle after opening it, as Ardour
+// does.
+class VstEditorSession : public EditorSession
 {
 public:
-    EditorSession(host::Plugin& fx, host::EditorWindow& window, const PluginKind& kind)
-        : fx(fx), window(window), kind(kind)
+    VstEditorSession(host::Plugin& fx, host::EditorWindow& window, const PluginKind& kind)
+        : EditorSession(window, kind), fx(fx)
     {
     }
 
-    void run(unsigned seed)
+    bool open() override
     {
-        std::mt19937 random(seed);
-        std::uniform_int_distribution<int> percent(0, 99), knob(0, 2), modeButton(0, 3), entry(0, 9);
-        std::uniform_int_distribution<int> offset(-40, 40);
-        ASSERT_TRUE(open());
-        for (int gesture = 0; gesture < kEditorGestures; ++gesture)
-        {
-            const int what = percent(random);
-            if (what < 50)
-                drag(pieceOf(kind, ControlKind::knob, knob(random)), offset(random), offset(random));
-            else if (what < 65)
-                click(pieceOf(kind, ControlKind::onOffButton, kind.onOff));
-            else if (what < 80 && &kind == &kChorus)
-                click(pieceOf(kind, ControlKind::modeButton, modeButton(random)));
-            else
-                choosePreset(entry(random));
-            for (int i = 0; i < 5; ++i)
-            {
-                window.idle();
-                pause(1000);
-            }
-            if (gesture % 10 == 9)
-            {
-                window.close();
-                window.idle();
-                ASSERT_TRUE(open());
-            }
-        }
-        window.idle();
+        ERect* rect = nullptr;
+        return EditorSession::open() && fx.dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect;
     }
 
 private:
-    bool open()
-    {
-        ERect* rect = nullptr;
-        return window.open() == 1 && fx.dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect;
-    }
-    // From the knob's right edge around toward the given offset from its centre.
-    void drag(const Piece& piece, int dx, int dy)
-    {
-        const Point centre = centreOf(piece);
-        window.moveTo(centre.x + 20, centre.y);
-        window.press();
-        window.moveTo(centre.x + dx, centre.y + dy);
-        window.release();
-    }
-    void click(const Piece& piece)
-    {
-        const Point at = centreOf(piece);
-        window.click(at.x, at.y);
-    }
-    void choosePreset(int entry)
-    {
-        click(selectorOf(kind));
-        const Point at = presetEntryOf(kind, entry);
-        window.moveTo(at.x, at.y);
-        window.press();
-        window.release();
-    }
-
     host::Plugin& fx;
-    host::EditorWindow& window;
-    const PluginKind& kind;
 };
-
-// The editor's gestures reached the host: automation, and every begin of an edit closed by an
-// end of the same parameter before another begins.
-void expectWholeGestures(const host::Host& host)
-{
-    int held = -1;
-    int automated = 0;
-    for (const host::Host::Call& call : host.calls())
-        if (call.opcode == audioMasterBeginEdit)
-        {
-            EXPECT_EQ(held, -1) << "edit of " << call.index << " begun inside one of " << held;
-            held = call.index;
-        }
-        else if (call.opcode == audioMasterEndEdit)
-        {
-            EXPECT_EQ(held, call.index) << "end of an edit of " << call.index;
-            held = -1;
-        }
-        else if (call.opcode == audioMasterAutomate)
-            ++automated;
-    EXPECT_EQ(held, -1);
-    EXPECT_GT(automated, 0);
-}
 
 void changeProgram(host::Plugin& fx, int program)
 {
@@ -288,28 +141,17 @@ void bringToCommonState(host::Plugin& fx, const PluginKind& kind, int program)
     fx.resume();
     for (int i = 0; i < kind.numParams; ++i)
         fx.setParameter(i, std::numeric_limits<float>::infinity());
-    const std::size_t frames = static_cast<std::size_t>(kSampleRate / 10);
-    host::StereoBuffer nan(frames, kNaN), out(frames);
-    host::render(fx, nan, out, 64);
+    host::StereoBuffer nan(kNaNFrames, kNaN), out(kNaNFrames);
+    host::render(fx, nan, out, kNaNHostBlock);
     changeProgram(fx, program);
 }
 
-// The next blocks: half a second of noise in host calls that do not fall on the chains' blocks.
 host::StereoBuffer nextBlocks(host::Plugin& fx)
 {
-    const host::StereoBuffer input = noise(static_cast<std::size_t>(kSampleRate / 2), 1.0f, 11);
+    const host::StereoBuffer input = nextInput();
     host::StereoBuffer output(input.frames());
-    host::render(fx, input, output, 333);
+    host::render(fx, input, output, kNextHostBlock);
     return output;
-}
-
-bool allFinite(const host::StereoBuffer& buffer)
-{
-    for (const auto& channel : buffer.channel)
-        for (float s : channel)
-            if (!std::isfinite(s))
-                return false;
-    return true;
 }
 
 // A fresh instance that has run as many host calls of the same lengths as the plan's, on
@@ -328,36 +170,15 @@ struct FreshInstance
     }
 };
 
-struct StressCase
-{
-    const PluginKind* kind;
-    int finalProgram;
-};
-
-const StressCase kCases[] = {{&kDistortion, 3}, {&kChorus, 5}};
-
-std::string caseName(const ::testing::TestParamInfo<StressCase>& info) { return info.param.kind->name; }
-void PrintTo(const StressCase& c, std::ostream* out) { *out << c.kind->name << ", program " << c.finalProgram; }
-
-class HostThreads : public ::testing::TestWithParam<StressCase>
+class HostThreads : public StressTest
 {
 protected:
-    const PluginKind& kind() const { return *GetParam().kind; }
-    int finalProgram() const { return GetParam().finalProgram; }
-
     void bringToCommonState(host::Plugin& fx, host::Plugin& fresh)
     {
         for (host::Plugin* instance : {&fx, &fresh})
             ::bringToCommonState(*instance, kind(), finalProgram());
     }
-    void expectAlikeNext(host::Plugin& fx, host::Plugin& fresh)
-    {
-        const host::StereoBuffer heard = nextBlocks(fx);
-        const host::StereoBuffer expected = nextBlocks(fresh);
-        EXPECT_TRUE(allFinite(heard));
-        EXPECT_EQ(heard.channel[0], expected.channel[0]);
-        EXPECT_EQ(heard.channel[1], expected.channel[1]);
-    }
+    void expectAlikeNext(host::Plugin& fx, host::Plugin& fresh) { expectAlike(nextBlocks(fx), nextBlocks(fresh)); }
 };
 } // namespace
 
@@ -397,11 +218,11 @@ TEST_P(HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
     AudioVerdict verdict;
     // Seconds each thread took, for the log.
     double audioTime = 0.0, interfaceTime = 0.0, editorTime = 0.0;
-    std::thread audio([&] { audioTime = timed([&] { runAudio(*fx.plugin, plan, 1500, verdict); }); });
+    std::thread audio([&] { audioTime = timed([&] { runAudio(*fx.plugin, plan, kAudioPacing, verdict); }); });
     std::thread interface([&] { interfaceTime = timed([&] { runInterface(*fx.plugin, kind(), 2); }); });
     std::thread editor([&] {
         if (withEditor)
-            editorTime = timed([&] { EditorSession(*fx.plugin, window, kind()).run(3); });
+            editorTime = timed([&] { VstEditorSession(*fx.plugin, window, kind()).run(3); });
     });
     audio.join();
     interface.join();
@@ -415,7 +236,7 @@ TEST_P(HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
     EXPECT_TRUE(verdict.finite);
     EXPECT_TRUE(verdict.bounded);
     if (withEditor)
-        expectWholeGestures(fx.host);
+        expectWholeGestures(fx.host.calls());
 
     FreshInstance fresh(kind(), plan);
     bringToCommonState(*fx.plugin, *fresh.instance.plugin);

@@ -71,10 +71,9 @@ public:
         LV2_Feature touchFeature{LV2_UI__touch, &touch};
         LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
         LV2_Feature mapFeature{LV2_URID__map, &uridMap()};
-        const LV2_Options_Option options[] = {
-            {scale.context, 0, uridMap().map(nullptr, LV2_UI__scaleFactor), sizeof scale.factor,
-             uridMap().map(nullptr, scale.type), &scale.factor},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        const LV2_Options_Option options[] = {{scale.context, 0, uridMap().map(nullptr, LV2_UI__scaleFactor),
+                                               sizeof scale.factor, uridMap().map(nullptr, scale.type), &scale.factor},
+                                              {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
         LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
         std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature, &idleFeature};
         if (offerTouch)
@@ -109,7 +108,12 @@ public:
         return descriptor->instantiate(descriptor, uri ? uri : pluginUri.c_str(), LV2_BUNDLES, writePort, this, &widget,
                                        features);
     }
-    void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+    // A host sends port events to an open UI only.
+    void portEvent(std::uint32_t port, float value)
+    {
+        if (handle)
+            descriptor->port_event(handle, port, sizeof value, 0, &value);
+    }
 
     ScaleOffer scale;
     // Every write and touch, in order.
