@@ -3,6 +3,7 @@
 #include "StateReset.h"
 #include "StereoSoftClipper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -17,44 +18,117 @@ constexpr float kOutputKneePositive = 0.85f;
 constexpr float kOutputKneeNegative = 0.71f;
 } // namespace
 
-ChorusChain::ChorusChain(InstructionSet instructionSet)
-    : instructionSet(instructionSet), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
+ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
+                         InstructionSet instructionSet)
+    : sampleRate(sampleRate), targets(targets),
+      instructionSet(instructionSet), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
                                              ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
 {
 }
 
-float ChorusChain::baseDelayFor(float sampleRate, int voice)
+// Each window is written so that NaN fails it too; a rate outside it is replaced by the
+// fall-back, which becomes the effect's rate.
+float ChorusChain::resumeRate()
 {
-    return static_cast<float>(static_cast<double>(sampleRate) * kBaseDelayFactors[voice]);
+    const float rate = sampleRate.load(std::memory_order_relaxed);
+    if (rate >= 20000.0f && rate <= kLargestRate)
+        return rate;
+    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
+    return kFallbackRate;
+}
+
+float ChorusChain::lfoRate()
+{
+    const float rate = sampleRate.load(std::memory_order_relaxed);
+    if (rate >= 20000.0f && rate <= 100000.0f)
+        return rate;
+    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
+    return kFallbackRate;
+}
+
+float ChorusChain::shelfRate()
+{
+    const float rate = sampleRate.load(std::memory_order_relaxed);
+    if (std::isfinite(rate))
+        return rate;
+    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
+    return kFallbackRate;
+}
+
+float ChorusChain::baseDelayFor(float fs, int voice)
+{
+    return static_cast<float>(static_cast<double>(fs) * kBaseDelayFactors[voice]);
 }
 
 // Computed exactly as resume sizes the line, so the largest accepted rate always fits.
 int ChorusChain::lineCapacity(int voice) { return ChorusVoice::sizeFor(baseDelayFor(kLargestRate, voice)) + 1; }
 
-void ChorusChain::setSampleRate(float sampleRate)
+// A parameter set before the suspend has had its set-ups applied by then (feedback gains
+// included), so the reset below clears what they restored.
+void ChorusChain::suspend()
+{
+    if (lfoPending.exchange(false, std::memory_order_acquire))
+        updateLfo(lfoRate(), targets[kSpeed].load(std::memory_order_relaxed));
+    if (modePending.exchange(false, std::memory_order_acquire))
+        updateMode(shelfRate());
+    resetVoices();
+    publishReading();
+}
+
+void ChorusChain::resume()
+{
+    // Everything is applied below; a change arriving meanwhile raises its flag again.
+    lfoPending.store(false, std::memory_order_relaxed);
+    modePending.store(false, std::memory_order_relaxed);
+    const float rate = resumeRate();
+
+    resetVoices();
+    float snapshot[kNumChorusParameters];
+    for (int i = 0; i < kNumChorusParameters; ++i)
+        smoothed[i] = snapshot[i] = targets[i].load(std::memory_order_relaxed);
+    setSampleRate(rate);
+    updateLfo(lfoRate(), snapshot[kSpeed]);
+    updateMode(shelfRate());
+    publishReading();
+}
+
+void ChorusChain::setSampleRate(float fs)
 {
     for (int k = 0; k < kNumVoices; ++k)
     {
-        baseDelay[k] = baseDelayFor(sampleRate, k);
-        voices[k].setSize(baseDelay[k], sampleRate);
+        baseDelay[k] = baseDelayFor(fs, k);
+        voices[k].setSize(baseDelay[k], fs);
     }
-    const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / sampleRate));
+    const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / fs));
     inputHighPass.tune(highPassF);
     inputShelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)
     {
-        // Voices 2 and 3 keep their undesigned (silent) feedback filters: the four-voice
-        // mode has always sounded that way.
-        voices[c].designFeedbackFilter(sampleRate);
+        // Voices 2 and 3 keep their undesigned (silent) feedback filters: only voices 0 and 1
+        // recirculate.
+        voices[c].designFeedbackFilter(fs);
     }
 }
 
-void ChorusChain::reset()
+void ChorusChain::resetVoices()
 {
     for (ChorusVoice& voice : voices)
         voice.reset();
     for (ChorusLfo& lfo : lfos)
         lfo.reset();
+}
+
+void ChorusChain::processChorus(float** inputs, float** outputs, int sampleFrames, bool replacing)
+{
+    for (int start = 0; start < sampleFrames; start += kBlockSize)
+    {
+        const int frames = std::min(kBlockSize, sampleFrames - start);
+        const float* const in[2] = {inputs[0] + start, inputs[1] + start};
+        float* const out[2] = {outputs[0] + start, outputs[1] + start};
+        startBlock();
+        processBlock(in, out, frames, replacing, targets[kChorusOnOff].load(std::memory_order_relaxed) != 0.0f);
+    }
+    publishReading();
 }
 
 void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)

@@ -51,19 +51,49 @@ __m128d settledPair(const float* targets, const float* smoothed, int i)
 }
 } // namespace
 
-ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
+void ChorusChain::requestLfoUpdate()
+{
+    lfoRate();
+    lfoPending.store(true, std::memory_order_release);
+}
+
+void ChorusChain::startBlock()
+{
+    // Taken before the targets are read, so the targets of the change are seen. A plain load
+    // first: the locked exchange is paid only when a request is there.
+    const bool lfoWanted =
+        lfoPending.load(std::memory_order_relaxed) && lfoPending.exchange(false, std::memory_order_acquire);
+    const bool modeWanted =
+        modePending.load(std::memory_order_relaxed) && modePending.exchange(false, std::memory_order_acquire);
+    float snapshot[kNumChorusParameters];
+    for (int i = 0; i < kNumChorusParameters; ++i)
+        snapshot[i] = targets[i].load(std::memory_order_relaxed);
+
+    const Glide glide = smoothParameters(snapshot);
+    // A Speed or Depth change: its LFO set-up came before its mode set-up.
+    if (lfoWanted)
+        updateLfo(lfoRate(), snapshot[kSpeed]);
+    if (modeWanted || glide.anyMoved)
+        updateMode(shelfRate());
+    // The glide's own order: mode set-up first, then the LFO (the same result if done above).
+    if (glide.speedOrDepthMoved && !lfoWanted)
+        updateLfo(lfoRate(), snapshot[kSpeed]);
+}
+
+ChorusChain::Glide ChorusChain::smoothParameters(const float* snapshot)
 {
     Glide glide;
     // Settled values are the rule: one test of every gap spares the loop, which would change
     // nothing then.
     static_assert(kNumChorusParameters == 5, "three overlapping pairs");
-    const __m128d settled = _mm_and_pd(_mm_and_pd(settledPair(targets, smoothed, 0), settledPair(targets, smoothed, 2)),
-                                       settledPair(targets, smoothed, 3));
+    const __m128d settled =
+        _mm_and_pd(_mm_and_pd(settledPair(snapshot, smoothed, 0), settledPair(snapshot, smoothed, 2)),
+                   settledPair(snapshot, smoothed, 3));
     if (_mm_movemask_pd(settled) == 3)
         return glide;
     for (int i = 0; i < kNumChorusParameters; ++i)
     {
-        const double gap = static_cast<double>(targets[i]) - smoothed[i];
+        const double gap = static_cast<double>(snapshot[i]) - smoothed[i];
         if (std::fabs(gap) > 0.001)
         {
             smoothed[i] = static_cast<float>(smoothed[i] + gap / 110.0);
@@ -73,9 +103,9 @@ ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
         }
         // What an infinite target leaves behind (infinity, or NaN once the target is finite
         // again) would never glide back: it takes the finite target at once.
-        if (!std::isfinite(smoothed[i]) && std::isfinite(targets[i]))
+        if (!std::isfinite(smoothed[i]) && std::isfinite(snapshot[i]))
         {
-            smoothed[i] = targets[i];
+            smoothed[i] = snapshot[i];
             glide.anyMoved = true;
             if (i == kSpeed || i == kDepth)
                 glide.speedOrDepthMoved = true;
@@ -84,17 +114,11 @@ ChorusChain::Glide ChorusChain::smoothParameters(const float* targets)
     return glide;
 }
 
-void ChorusChain::copyTargets(const float* targets)
-{
-    for (int i = 0; i < kNumChorusParameters; ++i)
-        smoothed[i] = targets[i];
-}
-
-void ChorusChain::updateLfo(float sampleRate, float speedTarget)
+void ChorusChain::updateLfo(float fs, float speedTarget)
 {
     const double s = clamp(static_cast<double>(speedTarget), 0.1, 0.9);
     const double rate = 0.5 + 14.5 * s * s;
-    const double blockRate = sampleRate * 0.015625; // one LFO step per 64 frames
+    const double blockRate = fs * 0.015625; // one LFO step per 64 frames
     const double depth = smoothed[kDepth];
     const float smootherF = static_cast<float>(2.0 * std::sin(static_cast<double>(4.712389f) / blockRate));
     for (int k = 0; k < kNumVoices; ++k)
@@ -108,14 +132,14 @@ void ChorusChain::updateLfo(float sampleRate, float speedTarget)
     }
 }
 
-void ChorusChain::updateMode(float sampleRate, int mode)
+void ChorusChain::updateMode(float fs)
 {
     const double mix = smoothed[kMix];
     wetLevel = static_cast<float>(mix * 0.35);
-    const ModeSettings& settings = kModes[mode - 1];
+    const ModeSettings& settings = kModes[mode.load(std::memory_order_relaxed) - 1];
     voiceCount = settings.voices;
     const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
-    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
+    const double rate = clamp(static_cast<double>(fs), 11025.0, 96000.0);
     // Both channels' shelves have one design.
     Biquad design;
     designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);

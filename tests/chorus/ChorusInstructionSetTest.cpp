@@ -1,11 +1,12 @@
 // The chain's loops are compiled for two instruction sets; both must give the same samples,
 // bit for bit, under automation, mode changes, loud and broken input and every block length.
-// The chain is linked directly and driven block by block as the effect drives it: a host only
-// ever gets the version its processor picks.
+// The chain is linked directly and driven through its own interface: a host only ever gets the
+// version its processor picks.
 #include "ChorusChain.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,21 +34,15 @@ bool sameSamples(const std::vector<float>& a, const std::vector<float>& b)
     return true;
 }
 
-void resume(ChorusChain& chain, const float* targets, float rate, int mode)
-{
-    chain.reset();
-    chain.copyTargets(targets);
-    chain.setSampleRate(rate);
-    chain.updateLfo(rate, targets[kSpeed]);
-    chain.updateMode(rate, mode);
-}
-
 Rendered render(InstructionSet instructionSet, float rate)
 {
-    ChorusChain chain(instructionSet);
-    float targets[kNumChorusParameters] = {0.5f, 0.5f, 0.5f, 0.0f, 1.0f};
-    int mode = 1;
-    resume(chain, targets, rate, mode);
+    std::atomic<float> sampleRate{rate};
+    std::atomic<float> targets[kNumChorusParameters];
+    const float initial[kNumChorusParameters] = {0.5f, 0.5f, 0.5f, 0.0f, 1.0f};
+    for (int i = 0; i < kNumChorusParameters; ++i)
+        targets[i].store(initial[i]);
+    ChorusChain chain(sampleRate, targets, instructionSet);
+    chain.resume();
 
     std::mt19937 random(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -68,42 +63,37 @@ Rendered render(InstructionSet instructionSet, float rate)
         if (block % 701 == 700)
             in[block % 2][frames / 2] = std::numeric_limits<float>::quiet_NaN();
 
-        // Automation and mode changes as the effect applies them at a block start; a resume
-        // at another rate now and then moves every voice's line under its read position.
-        bool modeWanted = false;
-        bool lfoWanted = false;
+        // Automation and mode changes as the effect makes them; a resume at another rate now
+        // and then moves every voice's line under its read position.
         if (unit(random) < 0.05f)
         {
-            mode = 1 + static_cast<int>(unit(random) * 3.99f);
-            targets[kMode] = (mode - 1) * 0.33f;
-            modeWanted = true;
+            const int mode = 1 + static_cast<int>(unit(random) * 3.99f);
+            targets[kMode].store((mode - 1) * 0.33f);
+            chain.selectMode(mode);
+            chain.requestModeUpdate();
         }
         for (int p : {kSpeed, kDepth, kMix})
             if (unit(random) < 0.02f)
             {
-                targets[p] = unit(random);
-                lfoWanted = lfoWanted || p != kMix;
-                modeWanted = true;
+                targets[p].store(unit(random));
+                if (p != kMix)
+                    chain.requestLfoUpdate();
+                chain.requestModeUpdate();
             }
         if (unit(random) < 0.02f)
-            targets[kChorusOnOff] = unit(random) < 0.8f ? 1.0f : 0.0f;
+            targets[kChorusOnOff].store(unit(random) < 0.8f ? 1.0f : 0.0f);
         if (block % 997 == 996)
-            resume(chain, targets, rate == 44100.0f ? 96000.0f : 44100.0f, mode);
+        {
+            sampleRate.store(sampleRate.load() == 44100.0f ? 96000.0f : 44100.0f);
+            chain.resume();
+        }
 
-        const ChorusChain::Glide glide = chain.smoothParameters(targets);
-        if (lfoWanted)
-            chain.updateLfo(rate, targets[kSpeed]);
-        if (modeWanted || glide.anyMoved)
-            chain.updateMode(rate, mode);
-        if (glide.speedOrDepthMoved && !lfoWanted)
-            chain.updateLfo(rate, targets[kSpeed]);
-
-        const float* inputs[2] = {in[0], in[1]};
+        float* inputs[2] = {in[0], in[1]};
         float* outputs[2] = {out[0], out[1]};
-        chain.processBlock(inputs, outputs, frames, block % 2 == 0, targets[kChorusOnOff] != 0.0f);
+        chain.processChorus(inputs, outputs, frames, block % 2 == 0);
         r.left.insert(r.left.end(), out[0], out[0] + frames);
         r.right.insert(r.right.end(), out[1], out[1] + frames);
-        r.phases.push_back(chain.modulationPhase());
+        r.phases.push_back(chain.modulationReading());
     }
     return r;
 }
