@@ -18,11 +18,9 @@ constexpr float kOutputKneePositive = 0.85f;
 constexpr float kOutputKneeNegative = 0.71f;
 } // namespace
 
-ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                         InstructionSet instructionSet)
-    : sampleRate(sampleRate), targets(targets),
-      instructionSet(instructionSet), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
-                                             ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
+ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
+    : sampleRate(sampleRate), targets(targets), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
+                                                       ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
 {
 }
 
@@ -137,10 +135,18 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
     for (int k = 0; k < voiceCount; ++k)
         voices[k].state.delayTarget = lfos[k].step(baseDelay[k], voices[k].size());
 
-    if (instructionSet == InstructionSet::kAvx)
-        runVoicesAvx(inputs, outputs, frames, replacing, on);
-    else
-        runVoicesBaseline(inputs, outputs, frames, replacing, on);
+    switch (voiceCount)
+    {
+    case 1:
+        runFrames<1>(inputs, outputs, frames, replacing, on);
+        break;
+    case 2:
+        runFrames<2>(inputs, outputs, frames, replacing, on);
+        break;
+    default:
+        runFrames<4>(inputs, outputs, frames, replacing, on);
+        break;
+    }
     if (!statesAreFinite())
         recoverStates(frames);
     offset.flip();
@@ -163,8 +169,8 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
 // shelf's pass slowed that pass to about twice its recursion. One voice pair's read positions
 // fit beside the latency of the recursions' pass and are found there; two pairs' held it back.
 template <int kVoices>
-KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
-                                              bool replacing, bool on)
+[[gnu::flatten]] void ChorusChain::runFrames(const float* const* inputs, float* const* outputs, int frames,
+                                             bool replacing, bool on)
 {
     const StereoSample d(static_cast<double>(offset.value));
     const StereoSample zero;
@@ -325,33 +331,4 @@ KARVO_INLINE_BODY void ChorusChain::runFrames(const float* const* inputs, float*
             result[j] = half[j] * StereoSample(2.0);
     }
     storeFrames(result, outputs[0], outputs[1], frames, !replacing);
-}
-
-KARVO_INLINE_BODY void ChorusChain::runVoices(const float* const* inputs, float* const* outputs, int frames,
-                                              bool replacing, bool on)
-{
-    switch (voiceCount)
-    {
-    case 1:
-        runFrames<1>(inputs, outputs, frames, replacing, on);
-        break;
-    case 2:
-        runFrames<2>(inputs, outputs, frames, replacing, on);
-        break;
-    default:
-        runFrames<4>(inputs, outputs, frames, replacing, on);
-        break;
-    }
-}
-
-KARVO_AVX_VERSION void ChorusChain::runVoicesAvx(const float* const* inputs, float* const* outputs, int frames,
-                                                 bool replacing, bool on)
-{
-    runVoices(inputs, outputs, frames, replacing, on);
-}
-
-KARVO_BASELINE_VERSION void ChorusChain::runVoicesBaseline(const float* const* inputs, float* const* outputs,
-                                                           int frames, bool replacing, bool on)
-{
-    runVoices(inputs, outputs, frames, replacing, on);
 }

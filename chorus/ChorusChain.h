@@ -13,7 +13,6 @@
 #include "ChorusParameters.h"
 #include "ChorusVoice.h"
 #include "Denormal.h"
-#include "InstructionSet.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
 #include "StereoBiquad.h"
@@ -29,8 +28,7 @@ public:
 
     // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
     // 44100 here. targets: the effect's parameter targets, written by any thread.
-    ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                InstructionSet instructionSet = detectInstructionSet());
+    ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
 
     // Any thread (the synchronous part of the mapping). A Speed or Depth change: the LFO
     // window's fall-back is stored at once and the LFO set-up left to the owner's next block
@@ -93,11 +91,7 @@ private:
     // while everything keeps running.
     void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     void publishReading() { reading.store(lfos[0].phase, std::memory_order_relaxed); }
-    // The frames of one block for the current voice count; one body compiled for each
-    // instruction set.
-    void runVoices(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-    void runVoicesAvx(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-    void runVoicesBaseline(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    // The frames of one block for the current voice count.
     template <int kVoices>
     void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
@@ -108,7 +102,6 @@ private:
 
     std::atomic<float>& sampleRate;
     const std::atomic<float>* targets;
-    const InstructionSet instructionSet;
 
     // Raised (release) on any thread; the owner takes them (acquire) at a block start and runs
     // the set-ups there, so coefficients change only between blocks.

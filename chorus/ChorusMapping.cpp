@@ -40,15 +40,6 @@ void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
     shelf.bandwidth = kShelfQ;
     shelf.design();
 }
-
-// |target - smoothed| <= 0.001 for the parameters i and i + 1 (NaN fails).
-__m128d settledPair(const float* targets, const float* smoothed, int i)
-{
-    const __m128 t = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(targets + i));
-    const __m128 s = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(smoothed + i));
-    const __m128d gap = _mm_sub_pd(_mm_cvtps_pd(t), _mm_cvtps_pd(s));
-    return _mm_cmple_pd(abs(StereoSample(gap)).v, _mm_set1_pd(0.001));
-}
 } // namespace
 
 void ChorusChain::requestLfoUpdate()
@@ -83,14 +74,6 @@ void ChorusChain::startBlock()
 ChorusChain::Glide ChorusChain::smoothParameters(const float* snapshot)
 {
     Glide glide;
-    // Settled values are the rule: one test of every gap spares the loop, which would change
-    // nothing then.
-    static_assert(kNumChorusParameters == 5, "three overlapping pairs");
-    const __m128d settled =
-        _mm_and_pd(_mm_and_pd(settledPair(snapshot, smoothed, 0), settledPair(snapshot, smoothed, 2)),
-                   settledPair(snapshot, smoothed, 3));
-    if (_mm_movemask_pd(settled) == 3)
-        return glide;
     for (int i = 0; i < kNumChorusParameters; ++i)
     {
         const double gap = static_cast<double>(snapshot[i]) - smoothed[i];
