@@ -8,15 +8,12 @@
 // asks for them through the request functions.
 #pragma once
 
-#include "Biquad.h"
 #include "ChorusLfo.h"
 #include "ChorusParameters.h"
+#include "ChorusStages.h"
 #include "ChorusVoice.h"
+#include "ChorusVoicePair.h"
 #include "Denormal.h"
-#include "SoftClipper.h"
-#include "StateVariableFilter.h"
-#include "StereoBiquad.h"
-#include "StereoStateVariableFilter.h"
 
 #include <atomic>
 
@@ -91,9 +88,12 @@ private:
     // while everything keeps running.
     void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
     void publishReading() { reading.store(lfos[0].phase, std::memory_order_relaxed); }
-    // The frames of one block for the current voice count.
+    // The passes of one block for 1, 2 or 4 running voices.
     template <int kVoices>
-    void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runPasses(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    // The input at half scale plus the offset, into the block's `half`: the dry path, and what
+    // the input conditioning takes.
+    void halveInput(const float* const* inputs, int frames, StereoSample offset);
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
     // lines; tested once per block over what the block changed, repaired only when found
     // (ChorusRecovery.cpp).
@@ -118,16 +118,13 @@ private:
     float wetLevel = 0.4f;
     float baseDelay[kNumVoices] = {};
 
-    // Both channels side by side, kept in the passes' two-lane form between blocks: loading and
-    // storing them around every block was a fixed cost that short blocks felt.
-    StereoStateVariableFilter inputHighPass;
-    StereoBiquad inputShelf;
-    StereoBiquad outputShelf;
-    SoftClipper voiceClipper[kNumVoices];
-    SoftClipper outputClipper[2];
+    // Both channels side by side, kept in the passes' two-lane form between blocks, so a block
+    // takes them into registers with plain moves however short it is.
+    InputConditioning input;
+    OutputConditioning output;
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
-    DenormalOffset offset;
+    DenormalOffset denormalOffset;
     // The block's pass states and voice 0's written samples, summed as the passes put them
     // back; statesAreFinite adds the LFOs.
     double passStateSum = 0.0;
@@ -136,13 +133,12 @@ private:
     // clear them first.
     struct BlockBuffers
     {
-        StereoSample half[kBlockSize];        // half-scaled input, both channels
-        StereoSample feed[kBlockSize];        // the voices' mono input in both lanes; then mix, result
-        StereoSample firstDelays[kBlockSize]; // four voices: the smoothed delays, before the accesses
-        StereoSample secondDelays[kBlockSize];
-        VoicePairAccess firstAccess[kBlockSize];
-        VoicePairAccess secondAccess[kBlockSize];
-        StereoSample firstTaps[kBlockSize];
-        StereoSample secondTaps[kBlockSize];
-    } blockBuffers;
+        StereoSample half[kBlockSize]; // half-scaled input, both channels
+        StereoSample feed[kBlockSize]; // the voices' mono input in both lanes; then the mix, the result
+        // Per voice pair: the smoothed delays (two pairs find them before the accesses), the
+        // accesses and the taps.
+        StereoSample delays[2][kBlockSize];
+        VoicePairAccess accesses[2][kBlockSize];
+        StereoSample taps[2][kBlockSize];
+    } buffers;
 };

@@ -126,9 +126,9 @@ void ChorusChain::updateMode(float fs)
     // Both channels' shelves have one design.
     Biquad design;
     designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);
-    inputShelf.setCoefficients(design, design);
+    input.shelf.setCoefficients(design, design);
     designShelf(design, rate, settings.outputShelfHz, outputGainDb);
-    outputShelf.setCoefficients(design, design);
+    output.shelf.setCoefficients(design, design);
     for (ChorusVoice& voice : voices)
         voice.state.feedbackGain = kFeedbackGain;
 }
