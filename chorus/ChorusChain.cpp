@@ -220,26 +220,27 @@ template <int kVoices>
         stateSum = stateSum + second.stateSum();
     }
 
-    // Voice mixing, into the feed's place: each frame's feed has been used.
+    // Voice mixing, into the feed's place (each frame's feed has been used), with the offset the
+    // output shelf takes.
     StereoSample* result = b.feed;
     const VoiceMixing mixing(wetLevel);
     for (int j = 0; j < frames; ++j)
     {
         if (kVoices == 1)
-            result[j] = mixing.mixOneVoice(b.taps[0][j], b.half[j]);
+            result[j] = mixing.mixOneVoice(b.taps[0][j], b.half[j]) + offset;
         else
         {
             StereoSample sides;
 #pragma GCC unroll 2
             for (int p = 0; p < kPairs; ++p)
                 sides = mixing.addPannedPair(sides, b.taps[p][j], p);
-            result[j] = mixing.withDry(sides, b.half[j]);
+            result[j] = mixing.withDry(sides, b.half[j]) + offset;
         }
     }
 
     OutputConditioning out = output;
     for (int j = 0; j < frames; ++j)
-        result[j] = out.condition(result[j], offset);
+        result[j] = out.condition(result[j]);
     out.storeStates(output);
     stateSum = stateSum + out.stateSum();
     passStateSum = stateSum.left() + stateSum.right();

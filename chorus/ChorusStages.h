@@ -93,9 +93,9 @@ struct OutputConditioning
     StereoBiquad shelf;
     StereoSoftClipper clipper;
 
-    StereoSample condition(StereoSample mix, StereoSample offset)
+    StereoSample condition(StereoSample mix)
     {
-        return clipper.clip(shelf.tick(mix + offset) * StereoSample(1.95), kKneePositive, kKneeNegative);
+        return clipper.clip(shelf.tick(mix) * StereoSample(1.95), kKneePositive, kKneeNegative);
     }
 
     void storeStates(OutputConditioning& to) const { shelf.store(to.shelf); }
