@@ -81,14 +81,8 @@ void envelopeFollower(benchmark::State& state)
 
 void biquad(benchmark::State& state)
 {
-    Biquad design;
-    design.kind = Biquad::kLowShelf;
-    design.frequency = 200.0;
-    design.gainDb = -6.0;
-    design.bandwidth = 0.8;
-    design.sampleRate = 44100.0;
-    design.design();
-    StereoBiquad section(design, design);
+    StereoBiquad section;
+    section.design(Biquad::kLowShelf, 200.0, -6.0, 0.8, 44100.0);
     runFrames(state, [&](StereoSample x) { return section.tick(x); });
 }
 

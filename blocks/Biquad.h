@@ -29,6 +29,23 @@ struct Biquad
     double bandwidth = 0.0; // octaves or Q, depending on the kind
     double sampleRate = 0.0;
 
+    // Filters are designed for 11025..96000 Hz: a rate outside (0 while a host scans, 192 kHz)
+    // is designed for the nearer end.
+    static double designRate(double sampleRate) { return clamp(sampleRate, 11025.0, 96000.0); }
+
+    // Fills in a design and designs it, the rate through designRate and the frequency held
+    // inside 1 Hz .. 0.49 times that rate, below the Nyquist frequency. The history stays.
+    void design(int designKind, double designFrequency, double designGainDb, double designBandwidth,
+                double designSampleRate)
+    {
+        kind = designKind;
+        sampleRate = designRate(designSampleRate);
+        frequency = clamp(designFrequency, 1.0, 0.49 * sampleRate);
+        gainDb = designGainDb;
+        bandwidth = designBandwidth;
+        design();
+    }
+
     // What a design takes from frequency, bandwidth and sample rate alone; an owner that
     // redesigns often at one rate keeps it and pays only for the gain.
     struct Shape

@@ -21,6 +21,14 @@ struct StereoBiquad
     {
     }
 
+    // Both channels designed alike (Biquad::design); the histories stay.
+    void design(int kind, double frequency, double gainDb, double bandwidth, double sampleRate)
+    {
+        Biquad both;
+        both.design(kind, frequency, gainDb, bandwidth, sampleRate);
+        setCoefficients(both, both);
+    }
+
     // New designs; the histories stay, so a running signal continues.
     void setCoefficients(const Biquad& left, const Biquad& right)
     {

@@ -1,5 +1,7 @@
 #include "ChorusChain.h"
 
+#include "Tuning.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,8 +90,7 @@ void ChorusChain::setSampleRate(float fs)
         baseDelay[k] = baseDelayFor(fs, k);
         voices[k].setSize(baseDelay[k], fs);
     }
-    const float highPassF = static_cast<float>(2.0 * std::sin(static_cast<double>(157.07964f) / fs));
-    input.highPass.tune(highPassF);
+    input.highPass.tune(frequencyFactor(50.0, fs));
     input.shelf.saturation = StereoSample(static_cast<double>(0.01f));
     for (int c = 0; c < 2; ++c)
     {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ChorusChain.h"
-#include "ChorusPresets.h"
+#include "ChorusDescription.h"
 #include "PluginEffect.h"
 
 class ChorusEffect : public PluginEffect

@@ -3,6 +3,8 @@
 #include "ChorusChain.h"
 
 #include "Clamp.h"
+#include "ParameterGlide.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -30,16 +32,6 @@ const ModeSettings kModes[4] = {
 const double kLfoRateFactors[ChorusChain::kNumVoices] = {1.0, 1.17, 0.85, 1.1};
 constexpr double kShelfQ = static_cast<double>(0.8f);
 constexpr float kFeedbackGain = 0.15f;
-
-void designShelf(Biquad& shelf, double rate, double frequency, double gainDb)
-{
-    shelf.kind = Biquad::kLowShelf;
-    shelf.sampleRate = rate;
-    shelf.frequency = clamp(frequency, 1.0, 0.49 * rate);
-    shelf.gainDb = gainDb;
-    shelf.bandwidth = kShelfQ;
-    shelf.design();
-}
 } // namespace
 
 void ChorusChain::requestLfoUpdate()
@@ -75,25 +67,12 @@ ChorusChain::Glide ChorusChain::smoothParameters(const float* snapshot)
 {
     Glide glide;
     for (int i = 0; i < kNumChorusParameters; ++i)
-    {
-        const double gap = static_cast<double>(snapshot[i]) - smoothed[i];
-        if (std::fabs(gap) > 0.001)
+        if (glideToward(smoothed[i], snapshot[i], 110.0))
         {
-            smoothed[i] = static_cast<float>(smoothed[i] + gap / 110.0);
             glide.anyMoved = true;
             if (i == kSpeed || i == kDepth)
                 glide.speedOrDepthMoved = true;
         }
-        // What an infinite target leaves behind (infinity, or NaN once the target is finite
-        // again) would never glide back: it takes the finite target at once.
-        if (!std::isfinite(smoothed[i]) && std::isfinite(snapshot[i]))
-        {
-            smoothed[i] = snapshot[i];
-            glide.anyMoved = true;
-            if (i == kSpeed || i == kDepth)
-                glide.speedOrDepthMoved = true;
-        }
-    }
     return glide;
 }
 
@@ -103,7 +82,7 @@ void ChorusChain::updateLfo(float fs, float speedTarget)
     const double rate = 0.5 + 14.5 * s * s;
     const double blockRate = fs * 0.015625; // one LFO step per 64 frames
     const double depth = smoothed[kDepth];
-    const float smootherF = static_cast<float>(2.0 * std::sin(static_cast<double>(4.712389f) / blockRate));
+    const float smootherF = frequencyFactor(1.5, blockRate);
     for (int k = 0; k < kNumVoices; ++k)
     {
         ChorusLfo& lfo = lfos[k];
@@ -122,13 +101,8 @@ void ChorusChain::updateMode(float fs)
     const ModeSettings& settings = kModes[mode.load(std::memory_order_relaxed) - 1];
     voiceCount = settings.voices;
     const double outputGainDb = static_cast<float>(settings.outputShelfDbPerMix * mix);
-    const double rate = clamp(static_cast<double>(fs), 11025.0, 96000.0);
-    // Both channels' shelves have one design.
-    Biquad design;
-    designShelf(design, rate, settings.inputShelfHz, settings.inputShelfDb);
-    input.shelf.setCoefficients(design, design);
-    designShelf(design, rate, settings.outputShelfHz, outputGainDb);
-    output.shelf.setCoefficients(design, design);
+    input.shelf.design(Biquad::kLowShelf, settings.inputShelfHz, settings.inputShelfDb, kShelfQ, fs);
+    output.shelf.design(Biquad::kLowShelf, settings.outputShelfHz, outputGainDb, kShelfQ, fs);
     for (ChorusVoice& voice : voices)
         voice.state.feedbackGain = kFeedbackGain;
 }

@@ -1,6 +1,6 @@
 #include "ChorusVoice.h"
 
-#include "Clamp.h"
+#include "Tuning.h"
 
 #include <cmath>
 
@@ -28,19 +28,13 @@ void ChorusVoice::setSize(float baseDelay, float sampleRate)
     ASAN_POISON_MEMORY_REGION(storage.get() + state.highestIndex + 1,
                               sizeof(float) * static_cast<std::size_t>(capacity - state.highestIndex - 1));
     reset();
-    state.delaySmoother.f = static_cast<float>(2.0 * std::sin(static_cast<double>(62.831856f) / sampleRate));
+    state.delaySmoother.f = frequencyFactor(20.0, sampleRate);
     state.delaySmoother.setMode(StateVariableFilter::kLow);
 }
 
 void ChorusVoice::designFeedbackFilter(float sampleRate)
 {
-    const double rate = clamp(static_cast<double>(sampleRate), 11025.0, 96000.0);
-    Biquad& filter = state.feedbackFilter;
-    filter.kind = Biquad::kResonantLowPass;
-    filter.sampleRate = rate;
-    filter.frequency = clamp(9000.0, 1.0, 0.49 * rate);
-    filter.bandwidth = static_cast<double>(0.4f);
-    filter.design();
+    state.feedbackFilter.design(Biquad::kResonantLowPass, 9000.0, 0.0, static_cast<double>(0.4f), sampleRate);
 }
 
 void ChorusVoice::reset()

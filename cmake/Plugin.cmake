@@ -9,3 +9,20 @@ function(add_vst_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR})
 endfunction()
+
+# panel_bitmaps(<variable> <plug-in> [ID_OFFSET <n>])
+# Sets <variable> to "<id>=<file>" for every committed bitmap of the plug-in's panel (the
+# artwork program draws exactly the bitmaps of the panel's description), ids raised by n.
+function(panel_bitmaps variable plugin)
+  cmake_parse_arguments(PARSE_ARGV 2 BITMAPS "" "ID_OFFSET" "")
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${plugin}/*.bmp)
+  set(pairs "")
+  foreach(file IN LISTS files)
+    get_filename_component(id ${file} NAME_WE)
+    if(BITMAPS_ID_OFFSET)
+      math(EXPR id "${id} + ${BITMAPS_ID_OFFSET}")
+    endif()
+    list(APPEND pairs ${id}=${file})
+  endforeach()
+  set(${variable} ${pairs} PARENT_SCOPE)
+endfunction()

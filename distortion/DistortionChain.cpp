@@ -2,6 +2,7 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
+#include "Tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,10 @@ void DistortionChain::resume()
     for (int i = 0; i < kNumDistortionParameters; ++i)
         smoothed[i] = targets[i].load(std::memory_order_relaxed);
 
-    postHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(125.66371f) / fs)));
+    postHighPass.tune(frequencyFactor(40.0, fs));
     driveFollower.setTimes(decayCoefficient(fs, 0.03f), decayCoefficient(fs, 0.5f));
-    leveler.levelerHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(471.23892f) / fs)));
-    leveler.levelerLowPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(942.47784f) / fs)));
+    leveler.levelerHighPass.tune(frequencyFactor(150.0, fs));
+    leveler.levelerLowPass.tune(frequencyFactor(300.0, fs));
 
     // The meter follower runs once per 64-frame block; one step toward silence here.
     const float blockRate = static_cast<float>(static_cast<double>(fs) * 0.015625);

@@ -8,7 +8,7 @@
 
 #include "Biquad.h"
 #include "Denormal.h"
-#include "DistortionPresets.h"
+#include "DistortionParameters.h"
 #include "EnvelopeFollower.h"
 #include "InstructionSet.h"
 #include "Leveler.h"
@@ -91,10 +91,10 @@ private:
     Leveler leveler;
     StereoBiquad bassPeak;
     // The bass peaks' design (what varies is the gain of each channel), their rate-only part
-    // and the rate it is for (none yet).
+    // and the usable rate it is for (none yet: usable rates are not negative).
     Biquad bassPeakDesign;
     Biquad::Shape bassPeakShape = {};
-    double bassPeakRate = 0.0;
+    double bassPeakRate = -1.0;
     StereoBiquad toneLowShelf;
     StereoBiquad toneMidPeak;
     StereoBiquad toneHighShelf;

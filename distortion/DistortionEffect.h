@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DistortionChain.h"
-#include "DistortionPresets.h"
+#include "DistortionDescription.h"
 #include "PluginEffect.h"
 
 class DistortionEffect : public PluginEffect

@@ -3,25 +3,10 @@
 #include "DistortionChain.h"
 
 #include "Clamp.h"
+#include "ParameterGlide.h"
+#include "Tuning.h"
 
 #include <cmath>
-
-namespace
-{
-// Both channels get the same settings: designed once, the coefficients go to both lanes and
-// the histories stay.
-void designSection(StereoBiquad& section, int kind, double frequency, double gainDb, double bandwidth, double rate)
-{
-    Biquad design;
-    design.kind = kind;
-    design.sampleRate = rate;
-    design.frequency = clamp(frequency, 1.0, 0.49 * rate);
-    design.gainDb = gainDb;
-    design.bandwidth = bandwidth;
-    design.design();
-    section.setCoefficients(design, design);
-}
-} // namespace
 
 void DistortionChain::requestUpdate()
 {
@@ -33,22 +18,7 @@ bool DistortionChain::smoothParameters()
 {
     bool moved = false;
     for (int i = 0; i < kNumDistortionParameters; ++i)
-    {
-        const double s = smoothed[i];
-        const double t = targets[i].load(std::memory_order_relaxed);
-        if (std::fabs(s - t) > 0.001)
-        {
-            smoothed[i] = static_cast<float>(s + (t - s) / 100.0);
-            moved = true;
-        }
-        // What an infinite target leaves behind (infinity, or NaN once the target is finite
-        // again) would never glide back: it takes the finite target at once.
-        if (!std::isfinite(smoothed[i]) && std::isfinite(t))
-        {
-            smoothed[i] = static_cast<float>(t);
-            moved = true;
-        }
-    }
+        moved = glideToward(smoothed[i], targets[i].load(std::memory_order_relaxed), 100.0) || moved;
     return moved;
 }
 
@@ -64,7 +34,6 @@ float DistortionChain::mappingRate()
 
 void DistortionChain::updateCoefficients(float fs)
 {
-    const double rate = clamp(static_cast<double>(fs), 11025.0, 96000.0);
     const double fl = smoothed[kFreqLow];
     const double fh = smoothed[kFreqHigh];
     const double d = smoothed[kDrive];
@@ -73,16 +42,15 @@ void DistortionChain::updateCoefficients(float fs)
     const float g2 = static_cast<float>((3.0 - 7.0 * fl) + 4.0 * d * fl);
     const float g3 = static_cast<float>(-18.0 * (1.0 - fh) - 12.0 * d);
     const float g4 = static_cast<float>(18.0 * fh - 21.0 - 6.0 * d);
-    const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
 
-    inputHighPass.tune(static_cast<float>(2.0 * std::sin(static_cast<double>(u) / fs)));
-    designSection(preLowShelf, Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f), rate);
-    designSection(toneLowShelf, Biquad::kLowShelf, 180.0, g2, 1.0, rate);
-    designSection(toneMidPeak, Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
-                  static_cast<double>(2.1f), rate);
-    designSection(preHighShelf, Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
-                  static_cast<double>(0.7f) + static_cast<double>(1.5f) * (1.0 - fh), rate);
-    designSection(toneHighShelf, Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), rate);
+    inputHighPass.tune(frequencyFactor(40.0 + 60.0 * (d * d * d), fs));
+    preLowShelf.design(Biquad::kLowShelf, 150.0 + 100.0 * (1.0 - fh), g1, static_cast<double>(0.8f), fs);
+    toneLowShelf.design(Biquad::kLowShelf, 180.0, g2, 1.0, fs);
+    toneMidPeak.design(Biquad::kPeaking, 1500.0 + 1000.0 * (1.0 - fh), 1.2 * (1.0 - fh) + 7.5 * (d * d),
+                       static_cast<double>(2.1f), fs);
+    preHighShelf.design(Biquad::kHighShelf, 2100.0 + 2000.0 * fh, g3,
+                        static_cast<double>(0.7f) + static_cast<double>(1.5f) * (1.0 - fh), fs);
+    toneHighShelf.design(Biquad::kHighShelf, 6500.0, g4, static_cast<double>(1.9f), fs);
 
     leveler.envelope.setTimes(decayCoefficient(fs, 0.015f), decayCoefficient(fs, 0.15f));
     leveler.attackStep =
@@ -104,15 +72,11 @@ void DistortionChain::designBassPeaks()
     const float stored = sampleRate.load(std::memory_order_relaxed);
     const double usable =
         std::isfinite(stored) ? std::fmin(std::fmax(static_cast<double>(stored), 0.0), 192000.0) : 44100.0;
-    const double rate = clamp(usable, 11025.0, 96000.0);
-    if (rate != bassPeakRate)
+    if (usable != bassPeakRate)
     {
-        bassPeakDesign.kind = Biquad::kPeaking;
-        bassPeakDesign.sampleRate = rate;
-        bassPeakDesign.frequency = clamp(110.0, 1.0, 0.49 * rate);
-        bassPeakDesign.bandwidth = static_cast<double>(1.4f);
+        bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), usable);
         bassPeakShape = bassPeakDesign.shape();
-        bassPeakRate = rate;
+        bassPeakRate = usable;
     }
     const double fl = smoothed[kFreqLow];
     const double d = smoothed[kDrive];

@@ -21,10 +21,12 @@ constexpr CColor kSelectorText{220, 220, 220, 0};
 
 // Value to program number, as everywhere in the editors: truncation toward zero.
 long programOf(float value) { return static_cast<long>(value); }
+
+CRect placeOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
 } // namespace
 
-PluginEditor::PluginEditor(AudioEffect* effect, const PanelLayout& layout)
-    : AEffGUIEditor(effect), layout(layout), background(new CBitmap(kBackgroundId))
+PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel)
+    : AEffGUIEditor(effect), panel(panel), background(new CBitmap(panel.backgroundId))
 {
     // The host's window gets a margin of 6 pixels right and 3 below the panel.
     rect.top = 0;
@@ -45,14 +47,14 @@ bool PluginEditor::open(void* parentWindow)
         return false;
 
     CBitmap* bitmaps[16] = {};
-    for (int i = 0; i < layout.numControls; ++i)
-        bitmaps[i] = new CBitmap(layout.controls[i].bitmapId);
+    for (int i = 0; i < panel.numControls; ++i)
+        bitmaps[i] = new CBitmap(panel.controls[i].bitmapId);
 
     frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
     frame->setBackground(background);
-    for (int i = 0; i < layout.numControls; ++i)
+    for (int i = 0; i < panel.numControls; ++i)
     {
-        const ControlPlacement& placement = layout.controls[i];
+        const PanelControl& placement = panel.controls[i];
         if (placement.kind == ControlKind::presetSelector)
         {
             createPresetSelector(placement, bitmaps[i]);
@@ -67,7 +69,7 @@ bool PluginEditor::open(void* parentWindow)
         frame->addView(control);
     }
 
-    for (int i = 0; i < layout.numControls; ++i)
+    for (int i = 0; i < panel.numControls; ++i)
         bitmaps[i]->forget();
     // The frame drew each control as it was added; the selector's entry is set only after that,
     // and a host may never call idle to have it drawn.
@@ -75,27 +77,27 @@ bool PluginEditor::open(void* parentWindow)
     return true;
 }
 
-CControl* PluginEditor::createControl(const ControlPlacement& placement, CBitmap* bitmap)
+CControl* PluginEditor::createControl(const PanelControl& placement, CBitmap* bitmap)
 {
+    const CRect place = placeOf(placement);
     const CPoint origin(0, 0);
     switch (placement.kind)
     {
     case ControlKind::knob:
     {
-        auto* knob =
-            new CAnimKnob(placement.rect, this, placement.tag, placement.frames, placement.frameHeight, bitmap, origin);
+        auto* knob = new CAnimKnob(place, this, placement.tag, placement.frames, placement.frameHeight, bitmap, origin);
         knob->setDefaultValue(effect->getParameterDefault(static_cast<VstInt32>(placement.tag), 0));
         knobs[placement.tag] = knob;
         return knob;
     }
     case ControlKind::onOffButton:
-        return onOffButton = new COnOffButton(placement.rect, this, placement.tag, bitmap);
+        return onOffButton = new COnOffButton(place, this, placement.tag, bitmap);
     case ControlKind::display:
-        return indicator = new CMovieBitmap(placement.rect, this, placement.tag, placement.frames,
-                                            placement.frameHeight, bitmap, origin);
+        return indicator = new CMovieBitmap(place, this, placement.tag, placement.frames, placement.frameHeight, bitmap,
+                                            origin);
     case ControlKind::modeButton:
     {
-        auto* button = new CKickButton(placement.rect, this, placement.tag, placement.frameHeight, bitmap, origin);
+        auto* button = new CKickButton(place, this, placement.tag, placement.frameHeight, bitmap, origin);
         int slot = 0;
         while (modeButtons[slot])
             ++slot;
@@ -107,7 +109,7 @@ CControl* PluginEditor::createControl(const ControlPlacement& placement, CBitmap
     return nullptr;
 }
 
-void PluginEditor::createPresetSelector(const ControlPlacement& placement, CBitmap* bitmap)
+void PluginEditor::createPresetSelector(const PanelControl& placement, CBitmap* bitmap)
 {
     presetScheme = new COptionMenuScheme;
     presetScheme->setBackgroundColor(kListBackground);
@@ -117,7 +119,7 @@ void PluginEditor::createPresetSelector(const ControlPlacement& placement, CBitm
     presetScheme->setDisabledTextColor(kListDisabledText);
     presetScheme->setFont(kNormalFontVerySmall);
 
-    auto* selector = new COptionMenu(placement.rect, this, placement.tag, bitmap, bitmap, kCheckStyle);
+    auto* selector = new COptionMenu(placeOf(placement), this, placement.tag, bitmap, bitmap, kCheckStyle);
     selector->setFont(kNormalFontVerySmall);
     selector->setFontColor(kSelectorText);
     selector->setHoriAlign(kLeftText);
@@ -187,7 +189,7 @@ void PluginEditor::refreshControls()
         if (value != knobs[i]->getOldValue())
             knobs[i]->setValue(value);
     }
-    const float onOff = effect->getParameter(static_cast<VstInt32>(layout.onOffTag));
+    const float onOff = effect->getParameter(static_cast<VstInt32>(onOffButton->getTag()));
     if (onOff != onOffButton->getOldValue())
         onOffButton->setValue(onOff);
     followProgram(effect->getProgram());

@@ -1,11 +1,11 @@
-// The editor both panels share: builds the panel from its layout in the host's window, polls
+// The editor both panels share: builds the panel from its description in the host's window, polls
 // the effect on idle and brings its controls into line. A panel adds its polling and what each
 // control's change does.
 #pragma once
 
 #include "AEffGUIEditor.h"
 #include "CView.h"
-#include "PanelLayout.h"
+#include "PanelDescription.h"
 
 class AudioEffect;
 class CAnimKnob;
@@ -18,7 +18,7 @@ class COptionMenuScheme;
 class PluginEditor : public AEffGUIEditor, public CControlListener
 {
 public:
-    PluginEditor(AudioEffect* effect, const PanelLayout& layout);
+    PluginEditor(AudioEffect* effect, const PanelDescription& panel);
     ~PluginEditor() override;
 
     bool open(void* parentWindow) override;
@@ -28,7 +28,6 @@ public:
 
     static constexpr int kNumKnobs = 3;
     static constexpr int kNumModeButtons = 4;
-    static constexpr int kBackgroundId = 128;
 
 protected:
     // The panel's part of each idle call while open, before the kit redraws.
@@ -56,12 +55,12 @@ protected:
     COptionMenu* presetSelector = nullptr;
 
 private:
-    CControl* createControl(const ControlPlacement& placement, CBitmap* bitmap);
-    void createPresetSelector(const ControlPlacement& placement, CBitmap* bitmap);
+    CControl* createControl(const PanelControl& placement, CBitmap* bitmap);
+    void createPresetSelector(const PanelControl& placement, CBitmap* bitmap);
     void fillPresetList();
     void forgetControls();
 
-    const PanelLayout& layout;
+    const PanelDescription& panel;
     CBitmap* background;
     COptionMenuScheme* presetScheme = nullptr;
 };

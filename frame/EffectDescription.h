@@ -1,7 +1,9 @@
-// What distinguishes one plug-in of the pair from the other as far as the shared frame is
-// concerned: identity, parameter table, factory programs and pseudo-parameter numbers.
+// What distinguishes one plug-in of the pair from the other: identity, parameter table, factory
+// programs, pseudo-parameter numbers and the panel. The frame, the panels, the artwork program
+// and the tests all read a plug-in's one description.
 #pragma once
 
+#include "PanelDescription.h"
 #include "VstInterface.h"
 
 constexpr int kNumPrograms = 10;
@@ -46,4 +48,5 @@ struct EffectDescription
     PseudoParameters pseudo;
     const char* dumpFileName;
     const char* dumpNote; // shown after a dump, or null
+    const PanelDescription& panel;
 };

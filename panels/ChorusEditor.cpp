@@ -3,53 +3,19 @@
 #include "AudioEffect.h"
 #include "CControls.h"
 #include "COptionMenu.h"
-
-#include <iterator>
+#include "ChorusDescription.h"
 
 namespace
 {
-enum Tag : long
-{
-    kSpeedTag = 0,
-    kDepthTag = 1,
-    kMixTag = 2,
-    kModeParameter = 3, // edited by the mode buttons, shown by none
-    kOnOffTag = 4,
-    kFirstModeTag = 5, // mode buttons 5..8
-    kModulationTag = 9,
-    kProgramTag = 10
-};
-
-const ControlPlacement kControls[] = {
-    // clang-format off
-    // kind                       rect                  bitmap frames height tag                initial                  edits
-    {ControlKind::onOffButton,    {8, 270, 223, 342},   130,   2,     72,    kOnOffTag,         InitialValue::parameter},
-    {ControlKind::modeButton,     {27, 197, 72, 234},   135,   2,     37,    kFirstModeTag,     InitialValue::parameter, kModeParameter},
-    {ControlKind::modeButton,     {72, 197, 117, 234},  136,   2,     37,    kFirstModeTag + 1, InitialValue::parameter, kModeParameter},
-    {ControlKind::modeButton,     {117, 197, 162, 234}, 137,   2,     37,    kFirstModeTag + 2, InitialValue::parameter, kModeParameter},
-    {ControlKind::modeButton,     {162, 197, 207, 234}, 138,   2,     37,    kFirstModeTag + 3, InitialValue::parameter, kModeParameter},
-    {ControlKind::display,        {78, 13, 93, 29},     131,   10,    16,    kModulationTag,    InitialValue::zero},
-    {ControlKind::knob,           {21, 29, 91, 97},     132,   55,    68,    kSpeedTag,         InitialValue::parameter},
-    {ControlKind::knob,           {141, 28, 216, 96},   133,   55,    68,    kDepthTag,         InitialValue::parameter},
-    {ControlKind::knob,           {80, 98, 153, 166},   134,   55,    68,    kMixTag,           InitialValue::parameter},
-    {ControlKind::presetSelector, {65, 244, 208, 260},  129,   1,     16,    kProgramTag,       InitialValue::program},
-    // clang-format on
-};
-
-const PanelLayout kLayout = {kControls, static_cast<int>(std::size(kControls)), kOnOffTag};
-
-// Each button's Mode value, in single precision like the effect's own thresholds.
-constexpr float kModeValues[PluginEditor::kNumModeButtons] = {0.0f, 0.33f, 0.66f, 1.0f};
-
-int modeButtonFor(float mode) { return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3; }
+constexpr const PseudoParameters& kPseudo = kChorusPseudoParameters;
 } // namespace
 
-ChorusEditor::ChorusEditor(AudioEffect* effect) : PluginEditor(effect, kLayout) {}
+ChorusEditor::ChorusEditor(AudioEffect* effect) : PluginEditor(effect, kChorusDescription.panel) {}
 
 void ChorusEditor::poll()
 {
-    indicator->setValue(plugin()->getParameter(kModulationTag));
-    followProgram(static_cast<long>(plugin()->getParameter(kProgramTag)));
+    indicator->setValue(plugin()->getParameter(kPseudo.reading));
+    followProgram(static_cast<long>(plugin()->getParameter(kPseudo.program)));
     refreshControls();
 }
 
@@ -57,25 +23,25 @@ void ChorusEditor::act(long tag, float value)
 {
     switch (tag)
     {
-    case kSpeedTag:
-    case kDepthTag:
-    case kMixTag:
-    case kOnOffTag:
+    case kSpeed:
+    case kDepth:
+    case kMix:
+    case kChorusOnOff:
         plugin()->setParameterAutomated(static_cast<VstInt32>(tag), value);
         break;
-    case kFirstModeTag:
-    case kFirstModeTag + 1:
-    case kFirstModeTag + 2:
-    case kFirstModeTag + 3:
+    case kFirstModeButtonTag:
+    case kFirstModeButtonTag + 1:
+    case kFirstModeButtonTag + 2:
+    case kFirstModeButtonTag + 3:
     {
         // Every report of a button, press or release, selects its mode: a radio group the kit
         // itself knows nothing of.
-        const int button = static_cast<int>(tag - kFirstModeTag);
-        lightModeButton(button);
-        plugin()->setParameterAutomated(kModeParameter, kModeValues[button]);
+        const int mode = static_cast<int>(tag - kFirstModeButtonTag);
+        lightModeButton(mode);
+        plugin()->setParameterAutomated(kMode, kChorusModes[mode].value);
         break;
     }
-    case kProgramTag:
+    case kPseudo.program:
         choosePreset(value);
         break;
     default:
@@ -83,4 +49,4 @@ void ChorusEditor::act(long tag, float value)
     }
 }
 
-void ChorusEditor::refreshPanelControls() { lightModeButton(modeButtonFor(plugin()->getParameter(kModeParameter))); }
+void ChorusEditor::refreshPanelControls() { lightModeButton(chorusModeIndex(plugin()->getParameter(kMode))); }

@@ -3,8 +3,8 @@
 // Draws every bitmap of both panels and writes OUTPUT_DIR/<plug-in>/<id>.bmp. With
 // --preview it also writes each bitmap as PNG and a picture of each panel with its
 // controls in place, for looking at while changing the artwork.
-#include "artwork.h"
-#include "bmp.h"
+#include "Artwork.h"
+#include "BmpFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,7 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
     const IndexedImage& background = drawn.front().image;
     const int gap = 8;
     Canvas sheet(shots * (background.width + gap), background.height);
-    cairo_t* cr = sheet.cr();
+    cairo_t* cr = sheet.getContext();
     cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
     cairo_paint(cr);
     for (int shot = 0; shot < shots; ++shot)
@@ -42,7 +42,7 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
         const int left = shot * (background.width + gap);
         Canvas frame(background.width, background.height);
         frame.paste(background.toRgb(), 0, 0, 0, background.height);
-        for (size_t i = 0; i < panel.controls.size(); ++i)
+        for (std::size_t i = 0; i < panel.controls.size(); ++i)
         {
             const BitmapEntry& entry = panel.controls[i];
             const IndexedImage& image = drawn[i + 1].image;
@@ -61,27 +61,27 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
         }
         if (panel.name == "distortion")
         {
-            cairo_t* fcr = frame.cr();
+            cairo_t* fcr = frame.getContext();
             cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
-            text(fcr, Font::Regular, 9 * 1.15, 65, 245 + 10.5, "01: clean", Align::Left);
+            text(fcr, Font::regular, 9 * 1.15, 65, 245 + 10.5, "01: clean", Align::left);
         }
         else
         {
-            cairo_t* fcr = frame.cr();
+            cairo_t* fcr = frame.getContext();
             cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
-            text(fcr, Font::Regular, 9 * 1.15, 66, 244 + 11.5, "01: slow and wide", Align::Left);
+            text(fcr, Font::regular, 9 * 1.15, 66, 244 + 11.5, "01: slow and wide", Align::left);
         }
-        cairo_set_source_surface(cr, frame.surface(), left, 0);
+        cairo_set_source_surface(cr, frame.getSurface(), left, 0);
         cairo_paint(cr);
     }
     sheet.savePng((dir / (panel.name + "_panel.png")).string());
 
     // The same at twice the size, for checking details.
-    Canvas zoom(sheet.width() * 2, sheet.height() * 2);
-    cairo_scale(zoom.cr(), 2, 2);
-    cairo_set_source_surface(zoom.cr(), sheet.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(zoom.cr()), CAIRO_FILTER_NEAREST);
-    cairo_paint(zoom.cr());
+    Canvas zoom(sheet.getWidth() * 2, sheet.getHeight() * 2);
+    cairo_scale(zoom.getContext(), 2, 2);
+    cairo_set_source_surface(zoom.getContext(), sheet.getSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(zoom.getContext()), CAIRO_FILTER_NEAREST);
+    cairo_paint(zoom.getContext());
     zoom.savePng((dir / (panel.name + "_panel_x2.png")).string());
 }
 
@@ -96,11 +96,11 @@ void saveStripsPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn
         height += entry.frameHeight * zoom + gap;
     }
     Canvas sheet(width, height);
-    cairo_t* cr = sheet.cr();
+    cairo_t* cr = sheet.getContext();
     cairo_set_source_rgb(cr, 0.3, 0.6, 0.3);
     cairo_paint(cr);
     int top = 0;
-    for (size_t i = 0; i < panel.controls.size(); ++i)
+    for (std::size_t i = 0; i < panel.controls.size(); ++i)
     {
         const BitmapEntry& entry = panel.controls[i];
         Canvas strip(entry.width, entry.height);
@@ -114,7 +114,7 @@ void saveStripsPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn
             cairo_clip(cr);
             cairo_translate(cr, k * (entry.width * zoom + gap), top - f * entry.frameHeight * zoom);
             cairo_scale(cr, zoom, zoom);
-            cairo_set_source_surface(cr, strip.surface(), 0, 0);
+            cairo_set_source_surface(cr, strip.getSurface(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_restore(cr);

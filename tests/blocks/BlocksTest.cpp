@@ -3,13 +3,16 @@
 #include "Clamp.h"
 #include "Denormal.h"
 #include "EnvelopeFollower.h"
+#include "ParameterGlide.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
+#include "Tuning.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 
 namespace
@@ -17,12 +20,7 @@ namespace
 Biquad section(int kind, double frequency, double gainDb, double bandwidth, double rate = 44100.0)
 {
     Biquad b;
-    b.kind = kind;
-    b.frequency = frequency;
-    b.gainDb = gainDb;
-    b.bandwidth = bandwidth;
-    b.sampleRate = rate;
-    b.design();
+    b.design(kind, frequency, gainDb, bandwidth, rate);
     return b;
 }
 
@@ -55,6 +53,49 @@ TEST(Clamp, CrossedBoundsFollowTheFormula)
     EXPECT_DOUBLE_EQ(clamp(0.8, v, 1.0), v);             // x at or below hi: lo
     EXPECT_DOUBLE_EQ(clamp(1.2, v, 1.0), 1.0 + v - 1.2); // between the bounds
     EXPECT_DOUBLE_EQ(clamp(2.0, v, 1.0), 1.0);           // x at or above lo: hi
+}
+
+// A jump from 0 to 1 closes 1/steps of the gap per step: within 0.001 after
+// ceil(ln 1000 / -ln(1 - 1/steps)) steps, 688 for 100 and 757 for 110, and then it rests.
+TEST(ParameterGlide, ClosesTheGapStepByStepAndRestsWithin0001)
+{
+    for (const auto& [steps, expected] : {std::pair{100.0, 688}, std::pair{110.0, 757}})
+    {
+        float smoothed = 0.0f;
+        int moves = 0;
+        while (glideToward(smoothed, 1.0f, steps))
+            ASSERT_LT(++moves, 10000);
+        EXPECT_EQ(moves, expected) << steps;
+        EXPECT_EQ(moves, static_cast<int>(std::ceil(std::log(1000.0) / -std::log(1.0 - 1.0 / steps))));
+        EXPECT_GT(smoothed, 0.999f);
+        EXPECT_LT(smoothed, 1.0f);
+        const float rested = smoothed;
+        EXPECT_FALSE(glideToward(smoothed, 1.0f, steps));
+        EXPECT_EQ(smoothed, rested);
+    }
+    // The first step from 0.2 toward 0.7 moves a hundredth of the gap.
+    float smoothed = 0.2f;
+    EXPECT_TRUE(glideToward(smoothed, 0.7f, 100.0));
+    EXPECT_FLOAT_EQ(smoothed, 0.205f);
+}
+
+// An infinite target drags the value to infinity; the next finite target is taken at once
+// rather than glided toward from a value that could never come back.
+TEST(ParameterGlide, RecoversAtOnceFromANonFiniteValue)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    float smoothed = 0.5f;
+    EXPECT_TRUE(glideToward(smoothed, infinity, 100.0));
+    EXPECT_EQ(smoothed, infinity);
+    EXPECT_TRUE(glideToward(smoothed, 0.25f, 100.0));
+    EXPECT_EQ(smoothed, 0.25f);
+    smoothed = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(glideToward(smoothed, 0.75f, 110.0));
+    EXPECT_EQ(smoothed, 0.75f);
+    // With no finite target to take, a NaN is left as it is.
+    smoothed = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(glideToward(smoothed, infinity, 110.0));
+    EXPECT_TRUE(std::isnan(smoothed));
 }
 
 TEST(DecayCoefficient, ClosesNinetyNinePercentInTheGivenTime)
@@ -120,14 +161,55 @@ TEST(Biquad, DesignsMatchTheirAnalyticResponse)
     EXPECT_NEAR(magnitudeAt(section(Biquad::kBandPass, f0, 0, 1), f0), q, 1e-6);
 }
 
+// Designs hold the rate inside 11025..96000 Hz and the frequency inside 1 Hz .. 0.49 of it.
+TEST(Biquad, DesignKeepsRateAndFrequencyInsideTheirWindows)
+{
+    struct Case
+    {
+        double frequency, rate, designedFrequency, designedRate;
+    };
+    const Case cases[] = {
+        {1000.0, 44100.0, 1000.0, 44100.0},   {1000.0, 0.0, 1000.0, 11025.0},      {1000.0, 192000.0, 1000.0, 96000.0},
+        {30000.0, 44100.0, 21609.0, 44100.0}, {9000.0, 11025.0, 5402.25, 11025.0}, {0.2, 48000.0, 1.0, 48000.0},
+    };
+    for (const Case& c : cases)
+    {
+        const Biquad b = section(Biquad::kPeaking, c.frequency, 6.0, 1.0, c.rate);
+        EXPECT_DOUBLE_EQ(b.sampleRate, c.designedRate) << c.frequency << " Hz at " << c.rate;
+        EXPECT_DOUBLE_EQ(b.frequency, c.designedFrequency) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR(magnitudeAt(b, c.designedFrequency, c.designedRate), std::pow(10.0, 6.0 / 20.0), 1e-6);
+    }
+}
+
+// The chains filled in a section and designed it; the helper must give the same coefficients.
+TEST(Biquad, DesignHelperEqualsFillingInAndDesigning)
+{
+    for (double fs : {0.0, 20000.0, 44100.0, 96000.0, 176400.0, 192000.0})
+        for (int kind : {Biquad::kLowShelf, Biquad::kPeaking, Biquad::kHighShelf, Biquad::kResonantLowPass})
+        {
+            const double rate = clamp(fs, 11025.0, 96000.0);
+            Biquad filledIn;
+            filledIn.kind = kind;
+            filledIn.sampleRate = rate;
+            filledIn.frequency = clamp(9000.0, 1.0, 0.49 * rate);
+            filledIn.gainDb = -4.5;
+            filledIn.bandwidth = static_cast<double>(0.8f);
+            filledIn.design();
+            const Biquad helped = section(kind, 9000.0, -4.5, static_cast<double>(0.8f), fs);
+            const double expected[] = {filledIn.c0, filledIn.c1, filledIn.c2, filledIn.c3, filledIn.c4};
+            const double actual[] = {helped.c0, helped.c1, helped.c2, helped.c3, helped.c4};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(actual[i], expected[i]) << "kind " << kind << " at " << fs << ", c" << i;
+        }
+}
+
 TEST(Biquad, RedesignKeepsTheHistory)
 {
     Biquad b = section(Biquad::kPeaking, 500.0, 6.0, 1.0);
     for (int j = 0; j < 10; ++j)
         b.tick(std::sin(j * 0.3));
     const Biquad before = b;
-    b.frequency = 2000.0;
-    b.design();
+    b.design(Biquad::kPeaking, 2000.0, 6.0, 1.0, 44100.0);
     EXPECT_NE(b.c0, before.c0);
     EXPECT_EQ(b.x1, before.x1);
     EXPECT_EQ(b.x2, before.x2);
@@ -146,6 +228,35 @@ TEST(StateVariableFilter, SetModeSelectsOnlyKnownOutputs)
     EXPECT_EQ(f.tick(0.5), f.band);
     f.setMode(3);
     EXPECT_EQ(f.tick(0.5), f.high);
+}
+
+// The chains' tunings were written as pi fc pre-multiplied in single precision; the helper
+// must give the very same coefficients, at every rate the chains tune for.
+TEST(FrequencyFactor, EqualsTheSinglePrecisionProductsItReplaces)
+{
+    struct Case
+    {
+        double hz;
+        float piTimesHz;
+    };
+    const Case cases[] = {{40.0, 125.66371f}, {150.0, 471.23892f}, {300.0, 942.47784f},
+                          {50.0, 157.07964f}, {1.5, 4.712389f},    {20.0, 62.831856f}};
+    for (const Case& c : cases)
+        for (double fs : {20000.0, 44100.0, 48000.0, 96000.0, 100000.0, 176400.0, 192000.0, 44100.0 / 64.0, 750.0})
+            EXPECT_EQ(frequencyFactor(c.hz, fs),
+                      static_cast<float>(2.0 * std::sin(static_cast<double>(c.piTimesHz) / fs)))
+                << c.hz << " Hz at " << fs;
+    // The input high-pass's corner follows Drive: the product was rounded from double.
+    for (double d : {0.0, 0.246, 0.5, 0.692, 0.896, 1.0, 1.7})
+    {
+        const float u = static_cast<float>((60.0 * (d * d * d) + 40.0) * static_cast<double>(3.1415927f));
+        EXPECT_EQ(frequencyFactor(40.0 + 60.0 * (d * d * d), 48000.0),
+                  static_cast<float>(2.0 * std::sin(static_cast<double>(u) / 48000.0)))
+            << d;
+    }
+    // The filter's own default, 1 kHz at 44.1 kHz.
+    EXPECT_EQ(frequencyFactor(1000.0, 44100.0), StateVariableFilter().f);
+    EXPECT_EQ(frequencyFactor(1000.0, 44100.0), 0.14235538f);
 }
 
 TEST(StateVariableFilter, ConstantInputSettlesInTheLowOutput)

@@ -39,13 +39,8 @@ std::vector<double> testInput(int frames, unsigned seed)
 Biquad designed(int kind, double frequency, double gainDb, double bandwidth)
 {
     Biquad b;
-    b.kind = kind;
-    b.frequency = frequency;
-    b.gainDb = gainDb;
-    b.bandwidth = bandwidth;
-    b.sampleRate = 44100.0;
     b.saturation = 0.01;
-    b.design();
+    b.design(kind, frequency, gainDb, bandwidth, 44100.0);
     return b;
 }
 

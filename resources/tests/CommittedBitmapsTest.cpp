@@ -1,7 +1,7 @@
 // Reads back the committed bitmaps, the files the plug-ins embed, and checks them
 // against the panels' bitmap and control tables: the file form the resource loader
 // expects, the strip geometry, where each control sits, and what the frames show.
-#include "bmp.h"
+#include "BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +47,17 @@ std::string pathOf(const char* plugin, int id)
     return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + "/" + std::to_string(id) + ".bmp";
 }
 
-std::vector<uint8_t> bytesOf(const std::string& path)
+std::vector<std::uint8_t> bytesOf(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-uint32_t le(const std::vector<uint8_t>& b, size_t at, int size)
+std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int size)
 {
-    uint32_t v = 0;
+    std::uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i)
-        v = v << 8 | b[at + size_t(i)];
+        v = v << 8 | b[at + i];
     return v;
 }
 
@@ -68,14 +68,17 @@ IndexedImage load(const char* plugin, int id)
     return image;
 }
 
-double luminance(uint32_t c) { return 0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff); }
+double luminance(std::uint32_t c)
+{
+    return 0.299 * ((c >> 16) & 0xff) + 0.587 * ((c >> 8) & 0xff) + 0.114 * (c & 0xff);
+}
 
 double meanLuminance(const IndexedImage& image, int frame, int frameHeight)
 {
     double sum = 0;
     for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < image.width; ++x)
-            sum += luminance(image.colourAt(x, frame * frameHeight + y));
+            sum += luminance(image.colorAt(x, frame * frameHeight + y));
     return sum / (image.width * frameHeight);
 }
 
@@ -86,23 +89,23 @@ class CommittedBitmap : public testing::TestWithParam<Expected>
 TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
 {
     const Expected& e = GetParam();
-    const std::vector<uint8_t> b = bytesOf(pathOf(e.plugin, e.id));
+    const std::vector<std::uint8_t> b = bytesOf(pathOf(e.plugin, e.id));
     ASSERT_GE(b.size(), 54u) << "missing or truncated";
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
     EXPECT_EQ(le(b, 2, 4), b.size()) << "file size field";
     EXPECT_EQ(le(b, 14, 4), 40u) << "BITMAPINFOHEADER";
-    EXPECT_EQ(int32_t(le(b, 18, 4)), e.width);
-    EXPECT_EQ(int32_t(le(b, 22, 4)), e.height) << "positive height: rows bottom-up";
+    EXPECT_EQ(static_cast<std::int32_t>(le(b, 18, 4)), e.width);
+    EXPECT_EQ(static_cast<std::int32_t>(le(b, 22, 4)), e.height) << "positive height: rows bottom-up";
     EXPECT_EQ(le(b, 26, 2), 1u) << "planes";
     EXPECT_EQ(le(b, 28, 2), 8u) << "bits per pixel";
     EXPECT_EQ(le(b, 30, 4), 0u) << "uncompressed";
-    const uint32_t colours = le(b, 46, 4);
-    EXPECT_GE(colours, 1u);
-    EXPECT_LE(colours, 256u);
-    const uint32_t stride = (uint32_t(e.width) + 3) / 4 * 4;
-    EXPECT_EQ(le(b, 10, 4), 54 + 4 * colours) << "pixels follow the palette";
-    EXPECT_EQ(b.size(), 54 + 4 * colours + stride * uint32_t(e.height)) << "rows padded to 4 bytes";
+    const std::uint32_t colors = le(b, 46, 4);
+    EXPECT_GE(colors, 1u);
+    EXPECT_LE(colors, 256u);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(e.width) + 3) / 4 * 4;
+    EXPECT_EQ(le(b, 10, 4), 54 + 4 * colors) << "pixels follow the palette";
+    EXPECT_EQ(b.size(), 54 + 4 * colors + stride * static_cast<std::uint32_t>(e.height)) << "rows padded to 4 bytes";
     EXPECT_EQ(e.frames * e.frameHeight, e.height);
 
     // Every index is inside the palette.
@@ -123,7 +126,7 @@ TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
     for (int frame = 0; frame < e.frames; ++frame)
         for (int cx : {0, e.width - 1})
             for (int cy : {0, e.frameHeight - 1})
-                ASSERT_EQ(control.colourAt(cx, frame * e.frameHeight + cy), background.colourAt(e.x + cx, e.y + cy))
+                ASSERT_EQ(control.colorAt(cx, frame * e.frameHeight + cy), background.colorAt(e.x + cx, e.y + cy))
                     << "frame " << frame << " corner " << cx << "," << cy;
 }
 
@@ -144,7 +147,7 @@ double pointerAngleDegrees(const IndexedImage& knob, int frame)
         for (int x = 0; x < knob.width; ++x)
         {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy);
-            if (r > 8 && r < 20 && luminance(knob.colourAt(x, frame * 68 + y)) > 200)
+            if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * 68 + y)) > 200)
             {
                 sx += dx;
                 sy += dy;
@@ -204,7 +207,7 @@ TEST(Buttons, UpperAndLowerFramesDiffer)
         int differing = 0;
         for (int y = 0; y < b.frameHeight; ++y)
             for (int x = 0; x < image.width; ++x)
-                differing += image.colourAt(x, y) != image.colourAt(x, y + b.frameHeight);
+                differing += image.colorAt(x, y) != image.colorAt(x, y + b.frameHeight);
         EXPECT_GT(differing, 40) << b.plugin << "/" << b.id;
     }
 }

@@ -1,4 +1,4 @@
-#include "artwork.h"
+#include "Artwork.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +15,7 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
     for (int frame = 0; frame < entry.frames; ++frame)
         canvas.paste(background, entry.x, entry.y, frame * entry.frameHeight, entry.frameHeight);
     const RgbImage under = canvas.rgb();
-    cairo_t* cr = canvas.cr();
+    cairo_t* cr = canvas.getContext();
     for (int frame = 0; frame < entry.frames; ++frame)
     {
         cairo_save(cr);
@@ -32,16 +32,16 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
     QuantiseOptions options;
     options.frameHeight = entry.frameHeight;
     options.fixedIndex.assign(drawn.pixels.size(), -1);
-    std::map<uint32_t, int> reservedIndex;
-    for (size_t i = 0; i < drawn.pixels.size(); ++i)
+    std::map<std::uint32_t, int> reservedIndex;
+    for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
         if (drawn.pixels[i] == under.pixels[i])
             reservedIndex.emplace(drawn.pixels[i], 0);
-    for (auto& [colour, index] : reservedIndex)
+    for (auto& [color, index] : reservedIndex)
     {
-        index = int(options.reserved.size());
-        options.reserved.push_back(colour);
+        index = static_cast<int>(options.reserved.size());
+        options.reserved.push_back(color);
     }
-    for (size_t i = 0; i < drawn.pixels.size(); ++i)
+    for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
         if (drawn.pixels[i] == under.pixels[i])
             options.fixedIndex[i] = reservedIndex[drawn.pixels[i]];
     return quantise(drawn, options);

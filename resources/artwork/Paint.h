@@ -2,7 +2,7 @@
 // the quantiser's pictures, fonts loaded by file path, metal, seats, knobs, lamps.
 #pragma once
 
-#include "quantise.h"
+#include "Quantise.h"
 
 #include <cairo.h>
 #include <string>
@@ -10,14 +10,14 @@
 namespace artwork
 {
 
-struct Colour
+struct Color
 {
     double r, g, b;
 };
 
-Colour mix(Colour a, Colour b, double t);
-Colour scale(Colour c, double k);
-void setColour(cairo_t* cr, Colour c, double alpha = 1.0);
+Color mix(Color a, Color b, double t);
+Color scale(Color c, double k);
+void setColor(cairo_t* cr, Color c, double alpha = 1.0);
 
 class Canvas
 {
@@ -27,10 +27,10 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    cairo_t* cr() const { return cr_; }
-    cairo_surface_t* surface() const { return surface_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    cairo_t* getContext() const { return context; }
+    cairo_surface_t* getSurface() const { return surface; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
 
     RgbImage rgb();
     // Copies the part of `from` at (fromX, fromY), as big as the canvas allows, to (0, toY).
@@ -39,20 +39,20 @@ public:
 
     // Per-pixel access; call begin before and end after touching the pixels.
     void beginPixels();
-    uint32_t* row(int y);
+    std::uint32_t* row(int y);
     void endPixels();
 
 private:
-    int width_, height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
+    int width, height;
+    cairo_surface_t* surface;
+    cairo_t* context;
 };
 
 enum class Font
 {
-    Regular,
-    Bold,
-    BoldItalic
+    regular,
+    bold,
+    boldItalic
 };
 
 // Loads Liberation Sans from `directory`; false if a file is missing.
@@ -61,9 +61,9 @@ void releaseFonts();
 
 enum class Align
 {
-    Left,
-    Centre,
-    Right
+    left,
+    centre,
+    right
 };
 
 // Draws one line at baseline y with `tracking` extra pixels between letters; returns its width.
@@ -71,28 +71,28 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
             double tracking = 0.0);
 double textWidth(cairo_t* cr, Font font, double size, const std::string& s, double tracking = 0.0);
 // A printed label: light letters with a faint dark shadow below, as silk screen on metal.
-void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Colour ink, Colour shadow, Align align,
-                  double size = 10.0, double tracking = 1.0, Font font = Font::Bold);
+void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Color ink, Color shadow, Align align,
+                  double size = 10.0, double tracking = 1.0, Font font = Font::bold);
 
 // Deterministic noise: same seed, same numbers on every machine.
 class Noise
 {
 public:
-    explicit Noise(uint64_t seed) : state_(seed) {}
+    explicit Noise(std::uint64_t seed) : state(seed) {}
     double next(); // in [-1, 1)
 
 private:
-    uint64_t state_;
+    std::uint64_t state;
 };
 
 // Fills a rectangle with brushed metal: a vertical shade from top to bottom colour,
 // horizontal streaks and a fine grain.
-void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Colour top, Colour bottom, uint64_t seed,
+void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Color bottom, std::uint64_t seed,
                   double streaks, double grain);
 
 // Brushed metal inside a rounded rectangle, drawn through the current transformation.
-void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Colour top, Colour bottom,
-                  uint64_t seed, double streaks, double grain);
+void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Color top, Color bottom,
+                  std::uint64_t seed, double streaks, double grain);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 // Light on the upper and left edges, shadow on the lower and right: raised when
@@ -102,10 +102,10 @@ void screw(cairo_t* cr, double cx, double cy, double r, double slotAngle);
 
 struct KnobLook
 {
-    Colour skirtLight, skirtDark;
-    Colour capLight, capDark;
-    Colour pointer;
-    Colour tick;
+    Color skirtLight, skirtDark;
+    Color capLight, capDark;
+    Color pointer;
+    Color tick;
 };
 
 constexpr double kPi = 3.14159265358979323846;
@@ -116,26 +116,26 @@ void knobSeat(cairo_t* cr, double cx, double cy, const KnobLook& look);
 void knob(cairo_t* cr, double cx, double cy, double angle, const KnobLook& look);
 
 // A round lamp of radius r behind a bezel; `level` 0 is unlit, 1 fully lit.
-void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, double level);
+void lamp(cairo_t* cr, double cx, double cy, double r, Color dark, Color lit, double level);
 
 // The strip behind the preset selector's text: a plain fill between a darker top line and a
 // lighter bottom line, so the light text over it reads well.
-void presetStrip(cairo_t* cr, int width, int height, Colour fill, Colour topLine, Colour bottomLine);
+void presetStrip(cairo_t* cr, int width, int height, Color fill, Color topLine, Color bottomLine);
 
 // The on/off button: a screwed name plate with the product name and the maker, and the ON lamp
 // in a field of its own, dark in frame 0 and lit in frame 1.
 struct NamePlateLook
 {
-    Colour plateTop, plateBottom;
-    uint64_t seed;
+    Color plateTop, plateBottom;
+    std::uint64_t seed;
     double streaks, grain;
     const char* product;
-    Colour productInk;
+    Color productInk;
     double productSize;
-    Colour makerInk;
-    Colour lampLabelInk;
+    Color makerInk;
+    Color lampLabelInk;
     double dividerShadow, dividerLight;
-    Colour lampOff, lampOn;
+    Color lampOff, lampOn;
 };
 void namePlate(cairo_t* cr, int frame, const NamePlateLook& look);
 

@@ -1,5 +1,5 @@
 // The chorus's panel: red brushed metal, a green modulation LED and four mode keys.
-#include "artwork.h"
+#include "Artwork.h"
 
 namespace artwork
 {
@@ -7,10 +7,10 @@ namespace artwork
 namespace
 {
 
-const Colour kFaceTop{0.62, 0.11, 0.11};
-const Colour kFaceBottom{0.42, 0.05, 0.07};
-const Colour kInk{0.98, 0.95, 0.90};
-const Colour kShadow{0.12, 0, 0};
+const Color kFaceTop{0.62, 0.11, 0.11};
+const Color kFaceBottom{0.42, 0.05, 0.07};
+const Color kInk{0.98, 0.95, 0.90};
+const Color kShadow{0.12, 0, 0};
 
 const KnobLook kKnob{
     {0.30, 0.29, 0.29},
@@ -21,12 +21,12 @@ const KnobLook kKnob{
     kInk,               // scale ticks
 };
 
-const Colour kLedDim{0.03, 0.16, 0.04};
-const Colour kLedLit{0.45, 1.0, 0.35};
-const Colour kLampOff{0.22, 0.05, 0.04};
-const Colour kLampOn{1.0, 0.18, 0.10};
-const Colour kKeyLampOff{0.30, 0.08, 0.05};
-const Colour kKeyLampOn{1.0, 0.45, 0.12};
+const Color kLedDim{0.03, 0.16, 0.04};
+const Color kLedLit{0.45, 1.0, 0.35};
+const Color kLampOff{0.22, 0.05, 0.04};
+const Color kLampOn{1.0, 0.18, 0.10};
+const Color kKeyLampOff{0.30, 0.08, 0.05};
+const Color kKeyLampOn{1.0, 0.45, 0.12};
 
 // The LED's centre, on the panel and inside its 15 x 16 bitmap at (78, 13).
 constexpr double kLedX = 7.5, kLedY = 8.0, kLedRadius = 5.0;
@@ -76,29 +76,29 @@ void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)
     cairo_pattern_destroy(face);
     bevel(cr, 1.5, 1 + down, w - 3, h - 3, 3, pressed ? 2 : 1, !pressed, pressed ? 0.35 : 0.55);
 
-    const Colour lampColour = pressed ? kKeyLampOn : kKeyLampOff;
+    const Color lampColor = pressed ? kKeyLampOn : kKeyLampOff;
     if (pressed)
     {
         roundedRect(cr, 15, 3 + down, 15, 6, 3);
-        setColour(cr, kKeyLampOn, 0.35);
+        setColor(cr, kKeyLampOn, 0.35);
         cairo_fill(cr);
     }
     roundedRect(cr, 17, 4.5 + down, 11, 3, 1.5);
-    setColour(cr, lampColour);
+    setColor(cr, lampColor);
     cairo_fill(cr);
     roundedRect(cr, 17, 4.5 + down, 11, 3, 1.5);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
 
-    const Colour ink{0.10, 0.09, 0.09};
-    setColour(cr, ink);
+    const Color ink{0.10, 0.09, 0.09};
+    setColor(cr, ink);
     if (line2 == nullptr)
-        text(cr, Font::Bold, 9.5, w / 2, 25 + down, line1, Align::Centre);
+        text(cr, Font::bold, 9.5, w / 2, 25 + down, line1, Align::centre);
     else
     {
-        text(cr, Font::Bold, 9.5, w / 2, 20 + down, line1, Align::Centre);
-        text(cr, Font::Bold, 8.5, w / 2, 30 + down, line2, Align::Centre);
+        text(cr, Font::bold, 9.5, w / 2, 20 + down, line1, Align::centre);
+        text(cr, Font::bold, 8.5, w / 2, 30 + down, line2, Align::centre);
     }
 }
 
@@ -109,9 +109,9 @@ void drawQuadLowCut(cairo_t* cr, int frame) { drawModeKey(cr, frame, "Quad", "lo
 
 void drawBackground(Canvas& canvas)
 {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = canvas.height();
-    brushedMetal(canvas, 0, 0, canvas.width(), canvas.height(), kFaceTop, kFaceBottom, 0xc0, 0.04, 0.03);
+    cairo_t* cr = canvas.getContext();
+    const double w = canvas.getWidth(), h = canvas.getHeight();
+    brushedMetal(canvas, 0, 0, canvas.getWidth(), canvas.getHeight(), kFaceTop, kFaceBottom, 0xc0, 0.04, 0.03);
 
     cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
     cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
@@ -132,25 +132,25 @@ void drawBackground(Canvas& canvas)
     knobSeat(cr, 56, 63, kKnob);
     knobSeat(cr, 178.5, 62, kKnob);
     knobSeat(cr, 116.5, 132, kKnob);
-    printedLabel(cr, 52, 24, "SPEED", kInk, kShadow, Align::Centre);
-    printedLabel(cr, 178.5, 23, "DEPTH", kInk, kShadow, Align::Centre);
-    printedLabel(cr, 116.5, 94, "MIX", kInk, kShadow, Align::Centre);
+    printedLabel(cr, 52, 24, "SPEED", kInk, kShadow, Align::centre);
+    printedLabel(cr, 178.5, 23, "DEPTH", kInk, kShadow, Align::centre);
+    printedLabel(cr, 116.5, 94, "MIX", kInk, kShadow, Align::centre);
 
     // The LED's seat, right of SPEED: the LED bitmap at (78, 13) lies over its middle.
     lamp(cr, 78 + kLedX, 13 + kLedY, kLedRadius, kLedDim, kLedLit, 0.0);
 
     // MODE over the row of keys (27, 197) to (207, 234), with rules out to the row's ends.
-    const double labelWidth = textWidth(cr, Font::Bold, 10, "MODE", 1.0);
-    printedLabel(cr, 117, 190, "MODE", kInk, kShadow, Align::Centre);
+    const double labelWidth = textWidth(cr, Font::bold, 10, "MODE", 1.0);
+    printedLabel(cr, 117, 190, "MODE", kInk, kShadow, Align::centre);
     for (int side = 0; side < 2; ++side)
     {
         const double x0 = side == 0 ? 28 : 117 + labelWidth / 2 + 6;
         const double x1 = side == 0 ? 117 - labelWidth / 2 - 6 : 206;
         cairo_rectangle(cr, x0, 186, x1 - x0, 1);
-        setColour(cr, kShadow, 0.5);
+        setColor(cr, kShadow, 0.5);
         cairo_fill(cr);
         cairo_rectangle(cr, x0, 185, x1 - x0, 1);
-        setColour(cr, kInk, 0.8);
+        setColor(cr, kInk, 0.8);
         cairo_fill(cr);
     }
     roundedRect(cr, 25, 195, 184, 41, 3);
@@ -160,7 +160,7 @@ void drawBackground(Canvas& canvas)
 
     // Preset field (65, 244) to (208, 260).
     bevel(cr, 63, 242, 147, 20, 1, 2, false, 0.6);
-    printedLabel(cr, 58, 256, "Preset", kInk, kShadow, Align::Right, 10, 0.3);
+    printedLabel(cr, 58, 256, "Preset", kInk, kShadow, Align::right, 10, 0.3);
 
     // Name plate seat (8, 270) to (223, 342).
     roundedRect(cr, 6, 268, 219, 76, 6);

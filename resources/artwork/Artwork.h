@@ -1,7 +1,7 @@
 // The bitmaps of one plug-in's panel and how they are drawn.
 #pragma once
 
-#include "paint.h"
+#include "Paint.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 # Redraws the artwork into OUTPUT and requires every file to equal the committed one,
 # byte for byte, with no file missing or extra on either side.
-#   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P check_regenerated.cmake
+#   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P CheckRegenerated.cmake
 foreach(var DRAW SOURCE OUTPUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "check_regenerated: ${var} not set")

@@ -1,4 +1,4 @@
-#include "paint.h"
+#include "Paint.h"
 
 #include <algorithm>
 #include <cairo-ft.h>
@@ -10,18 +10,15 @@
 namespace artwork
 {
 
-Colour mix(Colour a, Colour b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-Colour scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
-void setColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+Color mix(Color a, Color b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Color scale(Color c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 // ---- canvas
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
-      cr_(cairo_create(surface_))
+    : width(width), height(height), surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
+      context(cairo_create(surface))
 {
     cairo_font_options_t* options = cairo_font_options_create();
     // Fixed here so that the text does not depend on the machine's font settings.
@@ -29,34 +26,35 @@ Canvas::Canvas(int width, int height)
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-    cairo_set_font_options(cr_, options);
+    cairo_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    cairo_paint(cr_);
+    cairo_set_source_rgb(context, 0, 0, 0);
+    cairo_paint(context);
 }
 
 Canvas::~Canvas()
 {
-    cairo_destroy(cr_);
-    cairo_surface_destroy(surface_);
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
 }
 
-void Canvas::beginPixels() { cairo_surface_flush(surface_); }
-void Canvas::endPixels() { cairo_surface_mark_dirty(surface_); }
+void Canvas::beginPixels() { cairo_surface_flush(surface); }
+void Canvas::endPixels() { cairo_surface_mark_dirty(surface); }
 
-uint32_t* Canvas::row(int y)
+std::uint32_t* Canvas::row(int y)
 {
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                       size_t(y) * size_t(cairo_image_surface_get_stride(surface_)));
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                            static_cast<std::size_t>(y) *
+                                                static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
 }
 
 RgbImage Canvas::rgb()
 {
     beginPixels();
-    RgbImage image{width_, height_, {}};
-    image.pixels.reserve(size_t(width_) * size_t(height_));
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
+    RgbImage image{width, height, {}};
+    image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             image.pixels.push_back(row(y)[x] & 0xffffff);
     return image;
 }
@@ -65,7 +63,7 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
 {
     beginPixels();
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width_; ++x)
+        for (int x = 0; x < width; ++x)
         {
             const int sx = std::clamp(fromX + x, 0, from.width - 1);
             const int sy = std::clamp(fromY + y, 0, from.height - 1);
@@ -76,7 +74,7 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
 
 bool Canvas::savePng(const std::string& path)
 {
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 // ---- fonts
@@ -90,7 +88,7 @@ cairo_font_face_t* cairoFaces[3] = {};
 
 void selectFont(cairo_t* cr, Font font, double size)
 {
-    cairo_set_font_face(cr, cairoFaces[int(font)]);
+    cairo_set_font_face(cr, cairoFaces[static_cast<int>(font)]);
     cairo_set_font_size(cr, size);
 }
 
@@ -98,13 +96,13 @@ void selectFont(cairo_t* cr, Font font, double size)
 
 bool loadFonts(const std::string& directory)
 {
-    static const char* const files[3] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-                                         "LiberationSans-BoldItalic.ttf"};
+    static const char* const kFontFiles[3] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                                              "LiberationSans-BoldItalic.ttf"};
     if (FT_Init_FreeType(&library) != 0)
         return false;
     for (int i = 0; i < 3; ++i)
     {
-        const std::string path = directory + "/" + files[i];
+        const std::string path = directory + "/" + kFontFiles[i];
         if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0)
             return false;
         cairoFaces[i] = cairo_ft_font_face_create_for_ft_face(faces[i], 0);
@@ -137,7 +135,7 @@ double textWidth(cairo_t* cr, Font font, double size, const std::string& s, doub
 {
     selectFont(cr, font, size);
     double width = 0;
-    for (size_t i = 0; i < s.size(); ++i)
+    for (std::size_t i = 0; i < s.size(); ++i)
     {
         cairo_text_extents_t e;
         const char letter[2] = {s[i], 0};
@@ -150,7 +148,7 @@ double textWidth(cairo_t* cr, Font font, double size, const std::string& s, doub
 double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align, double tracking)
 {
     const double width = textWidth(cr, font, size, s, tracking);
-    double pen = align == Align::Left ? x : align == Align::Centre ? x - width / 2 : x - width;
+    double pen = align == Align::left ? x : align == Align::centre ? x - width / 2 : x - width;
     if (tracking == 0.0)
     {
         // Whole strings keep the font's kerning.
@@ -170,12 +168,12 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
     return width;
 }
 
-void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Colour ink, Colour shadow, Align align,
+void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Color ink, Color shadow, Align align,
                   double size, double tracking, Font font)
 {
-    setColour(cr, shadow, 0.55);
+    setColor(cr, shadow, 0.55);
     text(cr, font, size, x, y + 1, s, align, tracking);
-    setColour(cr, ink);
+    setColor(cr, ink);
     text(cr, font, size, x, y, s, align, tracking);
 }
 
@@ -184,61 +182,63 @@ void printedLabel(cairo_t* cr, double x, double y, const std::string& s, Colour 
 double Noise::next()
 {
     // splitmix64
-    uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     z ^= z >> 31;
-    return double(z >> 11) / double(1ull << 52) - 1.0;
+    return static_cast<double>(z >> 11) / static_cast<double>(1ull << 52) - 1.0;
 }
 
-void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Colour top, Colour bottom, uint64_t seed,
+void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Color bottom, std::uint64_t seed,
                   double streaks, double grain)
 {
     Noise noise(seed);
     const int w = x1 - x0, h = y1 - y0;
     // Streaks: white noise smeared along each row, plus a per-row offset, the mark a
     // brush leaves; grain is left unsmeared.
-    std::vector<double> streak(size_t(w) * size_t(h));
+    std::vector<double> streak(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     const int run = 24;
     for (int y = 0; y < h; ++y)
     {
-        std::vector<double> raw(size_t(w + run));
+        std::vector<double> raw(static_cast<std::size_t>(w + run));
         for (double& v : raw)
             v = noise.next();
         const double rowOffset = noise.next() * 0.6;
         double sum = 0;
         for (int i = 0; i < run; ++i)
-            sum += raw[size_t(i)];
+            sum += raw[i];
         for (int x = 0; x < w; ++x)
         {
-            streak[size_t(y) * size_t(w) + size_t(x)] = rowOffset + sum / run * 2.2;
-            sum += raw[size_t(x + run)] - raw[size_t(x)];
+            streak[pixelIndex(x, y, w)] = rowOffset + sum / run * 2.2;
+            sum += raw[x + run] - raw[x];
         }
     }
     canvas.beginPixels();
     for (int y = 0; y < h; ++y)
     {
-        const Colour base = mix(top, bottom, h > 1 ? double(y) / (h - 1) : 0.0);
-        uint32_t* row = canvas.row(y0 + y);
+        const Color base = mix(top, bottom, h > 1 ? static_cast<double>(y) / (h - 1) : 0.0);
+        std::uint32_t* row = canvas.row(y0 + y);
         for (int x = 0; x < w; ++x)
         {
-            const double k = 1.0 + streaks * streak[size_t(y) * size_t(w) + size_t(x)] + grain * noise.next();
-            auto byte = [k](double v) { return uint32_t(std::clamp(std::lround(v * k * 255.0), 0l, 255l)); };
+            const double k = 1.0 + streaks * streak[pixelIndex(x, y, w)] + grain * noise.next();
+            auto byte = [k](double v) {
+                return static_cast<std::uint32_t>(std::clamp(std::lround(v * k * 255.0), 0l, 255l));
+            };
             row[x0 + x] = byte(base.r) << 16 | byte(base.g) << 8 | byte(base.b);
         }
     }
     canvas.endPixels();
 }
 
-void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Colour top, Colour bottom,
-                  uint64_t seed, double streaks, double grain)
+void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Color top, Color bottom,
+                  std::uint64_t seed, double streaks, double grain)
 {
-    Canvas metal(int(std::ceil(w)) + 2, int(std::ceil(h)) + 2);
-    brushedMetal(metal, 0, 0, metal.width(), metal.height(), top, bottom, seed, streaks, grain);
+    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2);
+    brushedMetal(metal, 0, 0, metal.getWidth(), metal.getHeight(), top, bottom, seed, streaks, grain);
     cairo_save(cr);
     roundedRect(cr, x, y, w, h, r);
     cairo_clip(cr);
-    cairo_set_source_surface(cr, metal.surface(), std::floor(x) - 1, std::floor(y) - 1);
+    cairo_set_source_surface(cr, metal.getSurface(), std::floor(x) - 1, std::floor(y) - 1);
     cairo_paint(cr);
     cairo_restore(cr);
 }
@@ -260,7 +260,7 @@ void bevel(cairo_t* cr, double x, double y, double w, double h, double r, int wi
     // Each ring is stroked twice, clipped to the upper-left and lower-right halves.
     for (int i = 0; i < width; ++i)
     {
-        const double fade = strength * (1.0 - double(i) / width);
+        const double fade = strength * (1.0 - static_cast<double>(i) / width);
         for (int half = 0; half < 2; ++half)
         {
             cairo_save(cr);
@@ -343,10 +343,10 @@ void knobSeat(cairo_t* cr, double cx, double cy, const KnobLook& look)
         const bool major = i == 0 || i == 5 || i == 10;
         radialLine(cr, cx, cy + 1, a, 27.5, major ? 32.0 : 30.5);
         cairo_set_line_width(cr, major ? 1.6 : 1.1);
-        setColour(cr, {0, 0, 0}, 0.5);
+        setColor(cr, {0, 0, 0}, 0.5);
         cairo_stroke(cr);
         radialLine(cr, cx, cy, a, 27.5, major ? 32.0 : 30.5);
-        setColour(cr, look.tick, major ? 0.95 : 0.75);
+        setColor(cr, look.tick, major ? 0.95 : 0.75);
         cairo_stroke(cr);
     }
     // A shallow recess the knob stands in.
@@ -422,7 +422,7 @@ void knob(cairo_t* cr, double cx, double cy, double angle, const KnobLook& look)
     for (double r = 2.0; r < kCap; r += 1.5)
     {
         cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-        const bool lightRing = int(r * 2) % 3 == 0;
+        const bool lightRing = static_cast<int>(r * 2) % 3 == 0;
         cairo_set_source_rgba(cr, lightRing ? 1 : 0, lightRing ? 1 : 0, lightRing ? 1 : 0, 0.035);
         cairo_set_line_width(cr, 0.7);
         cairo_stroke(cr);
@@ -436,13 +436,13 @@ void knob(cairo_t* cr, double cx, double cy, double angle, const KnobLook& look)
     cairo_stroke(cr);
     radialLine(cr, cx, cy, angle, 6.0, kSkirt - 2.0);
     cairo_set_line_width(cr, 2.4);
-    setColour(cr, look.pointer);
+    setColor(cr, look.pointer);
     cairo_stroke(cr);
 }
 
 // ---- lamps
 
-void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, double level)
+void lamp(cairo_t* cr, double cx, double cy, double r, Color dark, Color lit, double level)
 {
     // Bezel
     cairo_pattern_t* ring = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
@@ -457,8 +457,8 @@ void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, 
     cairo_fill(cr);
 
     // Lens: darker rim, colour from unlit to lit, a hot centre when bright.
-    const Colour body = mix(dark, lit, level);
-    const Colour core = mix(body, {1, 1, 0.92}, 0.55 * level * level);
+    const Color body = mix(dark, lit, level);
+    const Color core = mix(body, {1, 1, 0.92}, 0.55 * level * level);
     cairo_pattern_t* lens = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.2, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(lens, 0, core.r, core.g, core.b);
     cairo_pattern_add_color_stop_rgb(lens, 0.6, body.r, body.g, body.b);
@@ -492,16 +492,16 @@ void lamp(cairo_t* cr, double cx, double cy, double r, Colour dark, Colour lit, 
 
 // ---- shared controls
 
-void presetStrip(cairo_t* cr, int width, int height, Colour fill, Colour topLine, Colour bottomLine)
+void presetStrip(cairo_t* cr, int width, int height, Color fill, Color topLine, Color bottomLine)
 {
     cairo_rectangle(cr, 0, 0, width, height);
-    setColour(cr, fill);
+    setColor(cr, fill);
     cairo_fill(cr);
     cairo_rectangle(cr, 0, 0, width, 1);
-    setColour(cr, topLine);
+    setColor(cr, topLine);
     cairo_fill(cr);
     cairo_rectangle(cr, 0, height - 1, width, 1);
-    setColour(cr, bottomLine);
+    setColor(cr, bottomLine);
     cairo_fill(cr);
 }
 
@@ -517,9 +517,9 @@ void namePlate(cairo_t* cr, int frame, const NamePlateLook& look)
         for (double y : {8.0, h - 10.0})
             screw(cr, x, y, 2.5, kPi / 4);
 
-    printedLabel(cr, 20, 41, look.product, look.productInk, {1, 1, 1}, Align::Left, look.productSize, 0,
-                 Font::BoldItalic);
-    printedLabel(cr, 22, 57, "KARVO", look.makerInk, {1, 1, 1}, Align::Left, 9, 2.5);
+    printedLabel(cr, 20, 41, look.product, look.productInk, {1, 1, 1}, Align::left, look.productSize, 0,
+                 Font::boldItalic);
+    printedLabel(cr, 22, 57, "KARVO", look.makerInk, {1, 1, 1}, Align::left, 9, 2.5);
 
     // The lamp sits in its own field right of a divider.
     cairo_move_to(cr, 160.5, 12);
@@ -532,7 +532,7 @@ void namePlate(cairo_t* cr, int frame, const NamePlateLook& look)
     cairo_set_source_rgba(cr, 1, 1, 1, look.dividerLight);
     cairo_stroke(cr);
     lamp(cr, 185, 30, 6.5, look.lampOff, look.lampOn, frame == 1 ? 1.0 : 0.0);
-    printedLabel(cr, 185, 54, "ON", look.lampLabelInk, {1, 1, 1}, Align::Centre, 9, 1);
+    printedLabel(cr, 185, 54, "ON", look.lampLabelInk, {1, 1, 1}, Align::centre, 9, 1);
 }
 
 } // namespace artwork

@@ -1,5 +1,5 @@
 // The distortion's panel: dark brushed metal, a glowing tube as level meter.
-#include "artwork.h"
+#include "Artwork.h"
 
 #include <cmath>
 
@@ -9,11 +9,11 @@ namespace artwork
 namespace
 {
 
-const Colour kFaceTop{0.235, 0.24, 0.255};
-const Colour kFaceBottom{0.15, 0.155, 0.17};
-const Colour kInk{0.90, 0.90, 0.87};
-const Colour kAccent{0.96, 0.56, 0.16};
-const Colour kShadow{0, 0, 0};
+const Color kFaceTop{0.235, 0.24, 0.255};
+const Color kFaceBottom{0.15, 0.155, 0.17};
+const Color kInk{0.90, 0.90, 0.87};
+const Color kAccent{0.96, 0.56, 0.16};
+const Color kShadow{0, 0, 0};
 
 const KnobLook kKnob{
     {0.30, 0.30, 0.32},
@@ -25,11 +25,11 @@ const KnobLook kKnob{
 };
 
 // Glow colours of the tube, from the outer halo to the hot core.
-const Colour kGlowOuter{1.0, 0.25, 0.04};
-const Colour kGlowMid{1.0, 0.55, 0.12};
-const Colour kGlowCore{1.0, 0.92, 0.65};
-const Colour kLampOff{0.22, 0.05, 0.04};
-const Colour kLampOn{1.0, 0.18, 0.10};
+const Color kGlowOuter{1.0, 0.25, 0.04};
+const Color kGlowMid{1.0, 0.55, 0.12};
+const Color kGlowCore{1.0, 0.92, 0.65};
+const Color kLampOff{0.22, 0.05, 0.04};
+const Color kLampOn{1.0, 0.18, 0.10};
 
 void knobFrame(cairo_t* cr, int frame, int width) { knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob); }
 
@@ -37,7 +37,7 @@ void drawFreqLow(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
 void drawFreqHigh(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
 void drawDrive(cairo_t* cr, int frame) { knobFrame(cr, frame, 73); }
 
-void glowEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Colour c, double alpha)
+void glowEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Color c, double alpha)
 {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
@@ -121,7 +121,7 @@ void drawMeter(cairo_t* cr, int frame)
         for (double y : {cy - 5.5, cy + 5.5})
         {
             cairo_rectangle(cr, 24, y - 0.9, w - 48, 1.8);
-            setColour(cr, kGlowMid, 0.5 * i);
+            setColor(cr, kGlowMid, 0.5 * i);
             cairo_fill(cr);
         }
     }
@@ -153,9 +153,9 @@ void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
 
 void drawBackground(Canvas& canvas)
 {
-    cairo_t* cr = canvas.cr();
-    const double w = canvas.width(), h = canvas.height();
-    brushedMetal(canvas, 0, 0, canvas.width(), canvas.height(), kFaceTop, kFaceBottom, 0xd157, 0.045, 0.03);
+    cairo_t* cr = canvas.getContext();
+    const double w = canvas.getWidth(), h = canvas.getHeight();
+    brushedMetal(canvas, 0, 0, canvas.getWidth(), canvas.getHeight(), kFaceTop, kFaceBottom, 0xd157, 0.045, 0.03);
 
     cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
     cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
@@ -177,9 +177,9 @@ void drawBackground(Canvas& canvas)
     knobSeat(cr, 56, 63, kKnob);
     knobSeat(cr, 178.5, 62, kKnob);
     knobSeat(cr, 116.5, 132, kKnob);
-    printedLabel(cr, 56, 24, "LOW", kInk, kShadow, Align::Centre);
-    printedLabel(cr, 178.5, 23, "HIGH", kInk, kShadow, Align::Centre);
-    printedLabel(cr, 116.5, 94, "DRIVE", kAccent, kShadow, Align::Centre);
+    printedLabel(cr, 56, 24, "LOW", kInk, kShadow, Align::centre);
+    printedLabel(cr, 178.5, 23, "HIGH", kInk, kShadow, Align::centre);
+    printedLabel(cr, 116.5, 94, "DRIVE", kAccent, kShadow, Align::centre);
 
     // Meter window (56, 175) to (178, 229): a dark bezel round the glass.
     cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 169, 0, 235);
@@ -196,7 +196,7 @@ void drawBackground(Canvas& canvas)
 
     // Preset field (64, 245) to (207, 259): a thin sunk frame and the label left of it.
     bevel(cr, 62, 243, 147, 18, 1, 2, false, 0.6);
-    printedLabel(cr, 57, 256, "Preset", kInk, kShadow, Align::Right, 10, 0.3);
+    printedLabel(cr, 57, 256, "Preset", kInk, kShadow, Align::right, 10, 0.3);
 
     // Name plate seat (8, 270) to (223, 342).
     roundedRect(cr, 6, 268, 219, 76, 6);

@@ -1,5 +1,5 @@
-#include "bmp.h"
-#include "quantise.h"
+#include "Quantise.h"
+#include "BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@ using namespace artwork;
 namespace
 {
 
-int channel(uint32_t c, int ch) { return int((c >> (16 - 8 * ch)) & 0xff); }
+int channel(std::uint32_t c, int ch) { return static_cast<int>((c >> (16 - 8 * ch)) & 0xff); }
 
-TEST(Quantise, KeepsAPictureOfFewColoursExactly)
+TEST(Quantise, KeepsAPictureOfFewColorsExactly)
 {
     RgbImage image{7, 5, {}};
     for (int i = 0; i < 35; ++i)
@@ -34,13 +34,15 @@ TEST(Quantise, DithersGradientsWithoutBanding)
         for (int x = 0; x < w; ++x)
         {
             const double t = (x + y * 0.5) / (w + h * 0.5);
-            const int r = int(std::lround(30 + 200 * t)), g = int(std::lround(60 + 120 * t * t)),
-                      b = int(std::lround(200 - 150 * t));
-            image.pixels.push_back(uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b));
+            const int r = static_cast<int>(std::lround(30 + 200 * t)),
+                      g = static_cast<int>(std::lround(60 + 120 * t * t)),
+                      b = static_cast<int>(std::lround(200 - 150 * t));
+            image.pixels.push_back(static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+                                   static_cast<std::uint32_t>(b));
         }
     const IndexedImage out = quantise(image);
     ASSERT_LE(out.palette.size(), 256u);
-    std::set<uint32_t> distinct(image.pixels.begin(), image.pixels.end());
+    std::set<std::uint32_t> distinct(image.pixels.begin(), image.pixels.end());
     ASSERT_GT(distinct.size(), 256u) << "the fixture must need reducing";
 
     const RgbImage back = out.toRgb();
@@ -62,7 +64,7 @@ TEST(Quantise, DithersGradientsWithoutBanding)
 
 // Reserved colours open the palette in the given order and fixed pixels get exactly
 // their index, whatever error the dithering carries towards them.
-TEST(Quantise, FixedPixelsKeepTheirReservedColour)
+TEST(Quantise, FixedPixelsKeepTheirReservedColor)
 {
     const int w = 40, h = 20;
     RgbImage image{w, h, {}};
@@ -73,14 +75,14 @@ TEST(Quantise, FixedPixelsKeepTheirReservedColour)
         {
             const bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
             image.pixels.push_back(border ? ((x + y) % 2 ? 0x808080u : 0x7f7f7fu)
-                                          : uint32_t((x * 6) << 16 | (y * 12) << 8 | (x * y) % 256));
+                                          : static_cast<std::uint32_t>((x * 6) << 16 | (y * 12) << 8 | (x * y) % 256));
             options.fixedIndex.push_back(border ? ((x + y) % 2 ? 0 : 1) : -1);
         }
     const IndexedImage out = quantise(image, options);
     ASSERT_GE(out.palette.size(), 2u);
     EXPECT_EQ(out.palette[0], 0x808080u);
     EXPECT_EQ(out.palette[1], 0x7f7f7fu);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
     {
         if (options.fixedIndex[i] >= 0)
         {
@@ -94,11 +96,11 @@ TEST(Bmp, RoundTripsOddWidthsAndAFullPalette)
     IndexedImage image;
     image.width = 5; // rows padded by 3 bytes
     image.height = 3;
-    for (uint32_t i = 0; i < 256; ++i)
+    for (std::uint32_t i = 0; i < 256; ++i)
         image.palette.push_back(i * 0x010203u & 0xffffffu);
     for (int i = 0; i < 15; ++i)
-        image.pixels.push_back(uint8_t(i * 17));
-    const std::vector<uint8_t> bytes = encodeBmp(image);
+        image.pixels.push_back(static_cast<std::uint8_t>(i * 17));
+    const std::vector<std::uint8_t> bytes = encodeBmp(image);
     EXPECT_EQ(bytes.size(), 14u + 40u + 1024u + 8u * 3u);
     IndexedImage back;
     ASSERT_TRUE(decodeBmp(bytes, back));

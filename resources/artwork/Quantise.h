@@ -8,24 +8,30 @@
 namespace artwork
 {
 
+// Where pixel (x, y) of a picture width pixels wide sits in a row-by-row array.
+inline std::size_t pixelIndex(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 // 0x00RRGGBB, one per pixel, rows top first.
 struct RgbImage
 {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<std::uint32_t> pixels;
 
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    std::uint32_t at(int x, int y) const { return pixels[pixelIndex(x, y, width)]; }
 };
 
 struct IndexedImage
 {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> palette; // 0x00RRGGBB, at most 256 entries
-    std::vector<uint8_t> pixels;   // palette indices, rows top first
+    std::vector<std::uint32_t> palette; // 0x00RRGGBB, at most 256 entries
+    std::vector<std::uint8_t> pixels;   // palette indices, rows top first
 
-    uint32_t colourAt(int x, int y) const { return palette[pixels[size_t(y) * size_t(width) + size_t(x)]]; }
+    std::uint32_t colorAt(int x, int y) const { return palette[pixels[pixelIndex(x, y, width)]]; }
     RgbImage toRgb() const;
 };
 
@@ -35,7 +41,7 @@ struct QuantiseOptions
     // frame looks the same whichever frame precedes it. 0 means the whole picture.
     int frameHeight = 0;
     // Colours that must be in the palette, at its start, exactly as given.
-    std::vector<uint32_t> reserved;
+    std::vector<std::uint32_t> reserved;
     // Per pixel: -1, or the index into `reserved` the pixel must get. Such pixels
     // take no dithering error, so they match the picture they were copied from.
     std::vector<int> fixedIndex;

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "ChorusParameters.h"
-#include "EffectDescription.h"
-
-extern const EffectDescription kChorusDescription;
