@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -17,33 +18,22 @@ ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float
 {
 }
 
-// Each window is written so that NaN fails it too; a rate outside it is replaced by the
-// fall-back, which becomes the effect's rate.
-float ChorusChain::resumeRate()
+float ChorusChain::rateWithin(float lowest, float highest)
 {
     const float rate = sampleRate.load(std::memory_order_relaxed);
-    if (rate >= 20000.0f && rate <= kLargestRate)
+    if (rate >= lowest && rate <= highest)
         return rate;
     sampleRate.store(kFallbackRate, std::memory_order_relaxed);
     return kFallbackRate;
 }
 
-float ChorusChain::lfoRate()
-{
-    const float rate = sampleRate.load(std::memory_order_relaxed);
-    if (rate >= 20000.0f && rate <= 100000.0f)
-        return rate;
-    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
-    return kFallbackRate;
-}
+float ChorusChain::resumeRate() { return rateWithin(20000.0f, kLargestRate); }
+
+float ChorusChain::lfoRate() { return rateWithin(20000.0f, 100000.0f); }
 
 float ChorusChain::shelfRate()
 {
-    const float rate = sampleRate.load(std::memory_order_relaxed);
-    if (std::isfinite(rate))
-        return rate;
-    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
-    return kFallbackRate;
+    return rateWithin(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
 }
 
 float ChorusChain::baseDelayFor(float fs, int voice)

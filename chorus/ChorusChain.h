@@ -58,12 +58,14 @@ private:
     static constexpr float kFallbackRate = 44100.0f;
 
     // --- sample-rate windows ---
-    // resume's: the delay lines are taken for kLargestRate at the most.
+    // The effect's rate when it lies within [lowest, highest] (NaN does not); otherwise the
+    // fall-back, which becomes the effect's rate.
+    float rateWithin(float lowest, float highest);
+    // resume's 20..192 kHz: the delay lines are taken for kLargestRate at the most.
     float resumeRate();
-    // The LFO set-up's: its timing is worked out for 20000..100000 Hz.
+    // The LFO set-up's 20..100 kHz: the window of the set-up routines, as the effect's rate.
     float lfoRate();
-    // The shelves': the filter designs clamp the rate, which no clamp can do for a rate that is
-    // not a number.
+    // The shelves' any finite rate: the design clamps the rate, which no clamp does for NaN.
     float shelfRate();
 
     // --- mapping (ChorusMapping.cpp) ---

@@ -80,7 +80,7 @@ void ChorusChain::updateLfo(float fs, float speedTarget)
 {
     const double s = clamp(static_cast<double>(speedTarget), 0.1, 0.9);
     const double rate = 0.5 + 14.5 * s * s;
-    const double blockRate = fs * 0.015625; // one LFO step per 64 frames
+    const double blockRate = fs / static_cast<double>(kBlockSize); // one LFO step per block
     const double depth = smoothed[kDepth];
     const float smootherF = frequencyFactor(1.5, blockRate);
     for (int k = 0; k < kNumVoices; ++k)
