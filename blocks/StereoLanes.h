@@ -10,7 +10,6 @@ struct StereoIndex
 {
     __m128i v;
 
-    StereoIndex() : v(_mm_setzero_si128()) {}
     explicit StereoIndex(__m128i lanes) : v(lanes) {}
     StereoIndex(int first, int second) : v(_mm_setr_epi32(first, second, 0, 0)) {}
 

@@ -41,7 +41,7 @@ struct GlideRange
 
 struct VoicePair
 {
-    float* line[2] = {};
+    float* line[2];
     StereoIndex highestIndex;
     StereoIndex writeIndex;
     StereoSample lineLength; // highestIndex + 1
@@ -52,7 +52,6 @@ struct VoicePair
     StereoBiquad feedbackFilter;
     SinglePrecisionSum written; // of the samples the pair wrote
 
-    VoicePair() = default;
     VoicePair(const VoiceState& first, const VoiceState& second)
         : line{first.line, second.line}, highestIndex(first.highestIndex, second.highestIndex),
           writeIndex(first.writeIndex, second.writeIndex),
