@@ -190,20 +190,31 @@ TEST(ChorusBlocks, FrameCountsOfZeroOrLessChangeNothing)
 
 namespace
 {
-// An instance at rest with Depth 0 (every voice at its base delay) that has just been given a
-// unit impulse on both inputs; returns what follows it.
-host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
+// Depth 0 holds every voice at its base delay and Mix 1 makes the voices loud: after a resume
+// and two seconds the LFO and delay smoothers have settled there.
+void settleAtBaseDelays(Instance& fx, float modeValue)
 {
-    Instance fx(kChorus);
     fx->setParameter(kDepth, 0.0f);
     fx->setParameter(kMix, 1.0f);
     fx->setParameter(kMode, modeValue);
     fx->resume();
-    // Let the LFO and delay smoothers settle on the base delays.
     renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+}
+
+// 0.5 on both inputs at frame 0, then silence.
+host::StereoBuffer impulse(std::size_t frames)
+{
     host::StereoBuffer input(frames);
     input.channel[0][0] = input.channel[1][0] = 0.5f;
-    return renderThrough(fx, input, 64);
+    return input;
+}
+
+// What follows an impulse given to a settled instance.
+host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
+{
+    Instance fx(kChorus);
+    settleAtBaseDelays(fx, modeValue);
+    return renderThrough(fx, impulse(frames), 64);
 }
 
 // How sharply the response jumps at frame n: the filters around the voices only add smooth
@@ -265,17 +276,11 @@ TEST(ChorusVoices, OnlyTheFirstTwoVoicesRecirculate)
 TEST(ChorusVoices, FrozenVoicesResumeWhereTheyStopped)
 {
     Instance fx(kChorus);
-    fx->setParameter(kDepth, 0.0f);
-    fx->setParameter(kMix, 1.0f);
-    fx->setParameter(kMode, 1.0f);
-    fx->resume();
-    renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+    settleAtBaseDelays(fx, 1.0f);
 
     const std::size_t beforeFreeze = 64 * 18; // voice 1's echo (1102) is out, voice 3's (1278) not yet
     const std::size_t frozen = 64 * 50;
-    host::StereoBuffer impulse(beforeFreeze);
-    impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
-    const host::StereoBuffer first = renderThrough(fx, impulse, 64);
+    const host::StereoBuffer first = renderThrough(fx, impulse(beforeFreeze), 64);
     fx->setParameter(kMode, 0.0f);
     const host::StereoBuffer during = renderThrough(fx, host::StereoBuffer(frozen), 64);
     fx->setParameter(kMode, 1.0f);
@@ -299,15 +304,10 @@ TEST(ChorusVoices, SuspendWithoutResumeSilencesFeedbackUntilAGlide)
     for (const Case c : {Case{1.0f, false}, Case{0.9f, true}})
     {
         Instance fx(kChorus);
-        fx->setParameter(kDepth, 0.0f);
-        fx->setParameter(kMix, 1.0f);
-        fx->resume();
-        renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+        settleAtBaseDelays(fx, 0.0f);
         fx->setParameter(kMix, c.mixBeforeSuspend);
         fx->suspend();
-        host::StereoBuffer impulse(2000);
-        impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
-        const host::StereoBuffer response = renderThrough(fx, impulse, 64);
+        const host::StereoBuffer response = renderThrough(fx, impulse(2000), 64);
         EXPECT_GT(spike(response.channel[0], 926), 0.1) << c.mixBeforeSuspend;
         if (c.recirculates)
             EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
