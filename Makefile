@@ -1,21 +1,21 @@
 # The two commands of the README: `make` builds the plug-ins and renders the demo,
 # `make test` runs every test. Both install missing Debian packages first.
 JOBS ?= $(shell nproc)
-VST_DIR ?= $(HOME)/.vst
-PLUGINS := distortion chorus
 # The Windows tests run in a Wine prefix of the build's own.
 WINEPREFIX := $(CURDIR)/build/wineprefix
 
-.PHONY: all setup build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall clean
+.PHONY: all setup native build screenshots test test-default test-asan test-tsan test-fuzz fuzz bench bench-instructions bench-baseline wine-prefix install uninstall package clean
 
 all: build
 
 setup:
 	@cmake/install-packages.sh
 
-build: setup
+native: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+
+build: native
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS)
 	cmake --preset windows32
@@ -80,12 +80,25 @@ screenshots: build
 	mkdir -p docs/screenshots
 	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
 
-install: build
-	mkdir -p $(VST_DIR)
-	for p in $(PLUGINS); do cp build/plugins/$$p.so $(VST_DIR)/$$p.so; done
+# make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR);
+# make install PREFIX=/usr/local: everything under a prefix (lib/vst, lib/lv2, bin, share), by
+# the build's install rules. make uninstall, given the same settings, removes exactly what that
+# install wrote, from the record it left in build/install-records.
+PREFIX ?=
+VST_DIR ?= $(HOME)/.vst
+LV2_DIR ?= $(HOME)/.lv2
+INSTALL_PLACE := $(if $(PREFIX),-D PREFIX=$(abspath $(PREFIX)),-D VST_DIR=$(abspath $(VST_DIR)) -D LV2_DIR=$(abspath $(LV2_DIR)))
+INSTALL_RECORD := $(CURDIR)/build/install-records/$(subst /,_,$(if $(PREFIX),$(abspath $(PREFIX)),$(abspath $(VST_DIR))+$(abspath $(LV2_DIR)))).txt
+
+install: native
+	cmake -D BUILD=$(CURDIR)/build $(INSTALL_PLACE) -D RECORD=$(INSTALL_RECORD) -P packaging/install.cmake
 
 uninstall:
-	for p in $(PLUGINS); do rm -f $(VST_DIR)/$$p.so; done
+	cmake -D RECORD=$(INSTALL_RECORD) -P packaging/uninstall.cmake
+
+# The Debian package and the Linux and Windows archives, in build/packages.
+package: build
+	cmake --build --preset default --target package
 
 clean:
 	rm -rf build

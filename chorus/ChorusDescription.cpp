@@ -52,6 +52,7 @@ const EffectDescription kChorusDescription = {
     "chorus",
     fourCharCode('K', 'V', 'c', 'h'),
     kNumChorusParameters,
+    kChorusOnOff,
     kParameters,
     kPrograms,
     kPseudo,

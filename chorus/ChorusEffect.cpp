@@ -19,19 +19,6 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
     }
 }
 
-namespace
-{
-// Mode steps as single-precision values: the factory programs and the editor's mode buttons
-// land exactly on them.
-struct ModeStep
-{
-    float below;
-    float target;
-    int mode;
-};
-constexpr ModeStep kModeSteps[] = {{0.33f, 0.0f, 1}, {0.66f, 0.33f, 2}, {1.0f, 0.66f, 3}};
-} // namespace
-
 // The base has set up the bank, the flags and zero targets; the chain takes its delay lines.
 ChorusEffect::ChorusEffect(audioMasterCallback audioMaster)
     : PluginEffect(audioMaster, kChorusDescription), chain(sampleRate, targetValues())
@@ -67,17 +54,9 @@ void ChorusEffect::applyParameter(VstInt32 index, float value)
     }
     if (index != kMode)
         return;
-    float quantised = 1.0f;
-    int newMode = 4;
-    for (const ModeStep& step : kModeSteps)
-        if (value < step.below)
-        {
-            quantised = step.target;
-            newMode = step.mode;
-            break;
-        }
-    setTarget(kMode, quantised);
-    chain.selectMode(newMode);
+    const int selected = chorusModeIndex(value);
+    setTarget(kMode, kChorusModes[selected].value);
+    chain.selectMode(selected + 1);
 }
 
 // Runs on whichever thread set the parameter: the set-up itself waits for the audio thread.

@@ -1,4 +1,4 @@
-// The chorus's parameter indices, shared by the glue, the preset table and the chain.
+// The chorus's parameter indices, shared by its description, the glue and the chain.
 #pragma once
 
 enum ChorusParameter

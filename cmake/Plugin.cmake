@@ -1,3 +1,14 @@
+# Where `cmake --install` puts the VST 2 plug-ins (component vst), relative to the prefix. The LV2
+# bundles go to lib/lv2 (component lv2). Windows has no such layout: the DLLs go straight into
+# the prefix, which is then a host's plug-in folder.
+if(WIN32)
+  set(KARVO_VST_DESTINATION .)
+else()
+  set(KARVO_VST_DESTINATION lib/vst)
+endif()
+# A plug-in is read by the host's loader, never run: no execute bit, as in Debian's own.
+set(KARVO_PLUGIN_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
 # add_vst_plugin(<name> LIBRARIES <effect library> ...)
 # Builds <name>.so (or .dll) into the plug-in folder with only the VST entry points exported.
 function(add_vst_plugin name)
@@ -8,6 +19,8 @@ function(add_vst_plugin name)
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR}
     RUNTIME_OUTPUT_DIRECTORY ${KARVO_PLUGIN_DIR})
+  install(TARGETS ${name} LIBRARY DESTINATION ${KARVO_VST_DESTINATION} COMPONENT vst
+          PERMISSIONS ${KARVO_PLUGIN_PERMISSIONS})
 endfunction()
 
 # panel_bitmaps(<variable> <plug-in> [ID_OFFSET <n>])

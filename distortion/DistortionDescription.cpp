@@ -50,6 +50,7 @@ const EffectDescription kDistortionDescription = {
     "distortion",
     fourCharCode('K', 'V', 'd', 'i'),
     kNumDistortionParameters,
+    kDistortionOnOff,
     kParameters,
     kPrograms,
     kPseudo,

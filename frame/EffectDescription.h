@@ -6,6 +6,7 @@
 #include "PanelDescription.h"
 #include "VstInterface.h"
 
+constexpr const char* kVendorName = "KARVO";
 constexpr int kNumPrograms = 10;
 constexpr int kMaxParameters = 5;
 constexpr int kProgramNameSize = kVstMaxProgNameLen; // 23 visible characters and the zero
@@ -43,6 +44,7 @@ struct EffectDescription
     const char* productName;
     VstInt32 uniqueId;
     VstInt32 numParams;
+    VstInt32 onOff;                        // the parameter that switches the effect on
     const ParameterInfo* parameters;       // numParams entries
     const FactoryProgram* factoryPrograms; // kNumPrograms entries
     PseudoParameters pseudo;

@@ -48,4 +48,12 @@ struct PanelDescription
 
     const PanelControl* begin() const { return controls; }
     const PanelControl* end() const { return controls + numControls; }
+    // The first control of a kind, or null.
+    const PanelControl* first(ControlKind kind) const
+    {
+        for (const PanelControl& control : *this)
+            if (control.kind == kind)
+                return &control;
+        return nullptr;
+    }
 };

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <new>
 
-constexpr const char* kVendorName = "KARVO";
-
 struct EffectProgram
 {
     // Written by setParameter on whichever thread calls it.

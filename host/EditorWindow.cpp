@@ -93,7 +93,7 @@ EditorWindow::EditorWindow(Plugin& plugin) : plugin(plugin)
     // a connection away for a moment.
     for (int attempt = 0; attempt < 50 && !display; ++attempt)
         if (!(display = XOpenDisplay(nullptr)))
-            pause();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
     if (!display)
         return;
     int event = 0, error = 0, major = 0, minor = 0;
@@ -139,19 +139,8 @@ void EditorWindow::close()
 void EditorWindow::idle()
 {
     if (display)
-        XSync(display, False);
+        sync();
     plugin.dispatch(effEditIdle);
-}
-
-void EditorWindow::pause() { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
-
-void EditorWindow::settle()
-{
-    for (int i = 0; i < 6; ++i)
-    {
-        pause();
-        idle();
-    }
 }
 
 void EditorWindow::moveTo(int x, int y)
@@ -160,24 +149,32 @@ void EditorWindow::moveTo(int x, int y)
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-    settle();
+    idle();
 }
 
-void EditorWindow::press(bool andSettle)
+void EditorWindow::press(bool handled)
 {
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
-    if (andSettle)
-        settle();
+    if (handled)
+        idle();
 }
 
-void EditorWindow::release(bool andSettle)
+void EditorWindow::release(bool handled)
 {
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
-    if (andSettle)
-        settle();
+    if (handled)
+        idle();
 }
 
-void EditorWindow::sync() { XSync(display, False); }
+// The server handles requests in order, so after a round trip it has handled the XTest events
+// sent before, and written what they caused for the editor's connection into that connection's
+// output. That output leaves in the same flush as the reply; a second request is read only after
+// the flush, so once its reply is here the editor's events are in the editor's connection.
+void EditorWindow::sync()
+{
+    XSync(display, False);
+    XSync(display, False);
+}
 
 void EditorWindow::click(int x, int y)
 {
@@ -189,7 +186,7 @@ void EditorWindow::click(int x, int y)
 void EditorWindow::holdControl(bool down)
 {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Control_L), down ? True : False, CurrentTime);
-    settle();
+    idle();
 }
 
 Picture EditorWindow::capture() const

@@ -45,9 +45,10 @@ public:
 
     VstIntPtr open();
     void close();
-    // Lets the server finish what was sent, then one effEditIdle.
+    // Waits for the server (sync), then one effEditIdle, in which the editor handles every
+    // event sent to it so far.
     void idle();
-    // effEditIdle until done() holds, for at most about two seconds.
+    // idle until done() holds, for at most 400 calls.
     template <class Condition> bool idleUntil(Condition done)
     {
         for (int i = 0; i < 400; ++i)
@@ -55,20 +56,18 @@ public:
             idle();
             if (done())
                 return true;
-            pause();
         }
         return false;
     }
-    // A few idle calls, enough for events sent so far to reach the editor.
-    void settle();
-    // The server has handled everything sent so far.
+    // The server has handled everything sent so far, and the events that caused for the
+    // editor's own connection have reached it.
     void sync();
 
-    // Pointer in window coordinates; the left button; the Control key. Each is followed by a
-    // few idle calls, so the editor has handled it on return, unless settle is false.
+    // Pointer in window coordinates; the left button; the Control key. Each is followed by an
+    // idle, so the editor has handled it on return, unless handled is false.
     void moveTo(int x, int y);
-    void press(bool settle = true);
-    void release(bool settle = true);
+    void press(bool handled = true);
+    void release(bool handled = true);
     void click(int x, int y);
     void holdControl(bool down);
 
@@ -81,8 +80,6 @@ public:
     unsigned childWindows() const;
 
 private:
-    void pause();
-
     Plugin& plugin;
     _XDisplay* display = nullptr;
     unsigned long window = 0;

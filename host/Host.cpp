@@ -165,13 +165,10 @@ void render(Plugin& plugin, const StereoBuffer& input, StereoBuffer& output, int
     {
         const VstInt32 n =
             static_cast<VstInt32>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
-        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
-                        const_cast<float*>(input.channel[1].data()) + start};
-        float* out[2] = {output.channel[0].data() + start, output.channel[1].data() + start};
         if (replacing)
-            plugin.processReplacing(in, out, n);
+            plugin.processReplacing(input.at(start), output.at(start), n);
         else
-            plugin.process(in, out, n);
+            plugin.process(input.at(start), output.at(start), n);
     }
 }
 } // namespace host

@@ -110,6 +110,13 @@ private:
     AEffect* aeffect = nullptr;
 };
 
+// The two channel pointers a process call takes.
+struct ChannelPointers
+{
+    float* channels[2];
+    operator float**() { return channels; }
+};
+
 // Two channels of samples, the plug-ins' fixed shape.
 struct StereoBuffer
 {
@@ -122,6 +129,12 @@ struct StereoBuffer
         channel[1].assign(frames, value);
     }
     std::size_t frames() const { return channel[0].size(); }
+    // Both channels from frame on, as a process call takes them; inputs too, which the
+    // interface passes without const and a plug-in never writes.
+    ChannelPointers at(std::size_t frame) const
+    {
+        return {{const_cast<float*>(channel[0].data()) + frame, const_cast<float*>(channel[1].data()) + frame}};
+    }
 };
 
 // Runs the whole input through the plug-in in host calls of hostBlock frames (the last one

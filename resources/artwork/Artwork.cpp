@@ -1,6 +1,7 @@
 #include "Artwork.h"
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace artwork
@@ -9,20 +10,20 @@ namespace artwork
 namespace
 {
 
-IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
+IndexedImage drawControl(const PanelLook& look, const PanelControl& control, const RgbImage& background)
 {
-    Canvas canvas(entry.width, entry.height);
-    for (int frame = 0; frame < entry.frames; ++frame)
-        canvas.paste(background, entry.x, entry.y, frame * entry.frameHeight, entry.frameHeight);
+    Canvas canvas(control.width, control.bitmapHeight());
+    for (int frame = 0; frame < control.bitmapFrames; ++frame)
+        canvas.paste(background, control.left, control.top, frame * control.frameHeight, control.frameHeight);
     const RgbImage under = canvas.rgb();
     cairo_t* cr = canvas.getContext();
-    for (int frame = 0; frame < entry.frames; ++frame)
+    for (int frame = 0; frame < control.bitmapFrames; ++frame)
     {
         cairo_save(cr);
-        cairo_translate(cr, 0, frame * entry.frameHeight);
-        cairo_rectangle(cr, 0, 0, entry.width, entry.frameHeight);
+        cairo_translate(cr, 0, frame * control.frameHeight);
+        cairo_rectangle(cr, 0, 0, control.width, control.frameHeight);
         cairo_clip(cr);
-        entry.draw(cr, frame);
+        look.drawControl(cr, control, frame);
         cairo_restore(cr);
     }
     const RgbImage drawn = canvas.rgb();
@@ -30,7 +31,7 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
     // Pixels the control left alone keep the background's exact colours, so the
     // control's edges meet the panel without a seam in the dithering.
     QuantiseOptions options;
-    options.frameHeight = entry.frameHeight;
+    options.frameHeight = control.frameHeight;
     options.fixedIndex.assign(drawn.pixels.size(), -1);
     std::map<std::uint32_t, int> reservedIndex;
     for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
@@ -49,16 +50,86 @@ IndexedImage drawControl(const BitmapEntry& entry, const RgbImage& background)
 
 } // namespace
 
-std::vector<DrawnBitmap> drawPanel(const Panel& panel)
+const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 {
+    if (const PanelControl* control = panel.first(kind))
+        return *control;
+    std::fprintf(stderr, "draw_artwork: a panel without the control it is drawn for\n");
+    std::abort();
+}
+
+void drawFace(Canvas& canvas, const FaceLook& look)
+{
+    cairo_t* cr = canvas.getContext();
+    const double w = canvas.getWidth(), h = canvas.getHeight();
+    brushedMetal(canvas, 0, 0, canvas.getWidth(), canvas.getHeight(), look.top, look.bottom, look.seed, look.streaks,
+                 look.grain);
+
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.35, 1, 1, 1, look.sheen);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.7, 1, 1, 1, 0.0);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, sheen);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sheen);
+    bevel(cr, 0, 0, w, h, 0.5, 3, true, 0.45);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    screw(cr, 9.5, 9.5, 3, kPi / 5);
+    screw(cr, w - 9.5, 9.5, 3, -kPi / 7);
+}
+
+void drawKnobSeats(cairo_t* cr, const PanelDescription& panel, const KnobLook& knob,
+                   const std::vector<KnobLabel>& labels, Color shadow)
+{
+    for (const PanelControl& control : panel)
+        if (control.kind == ControlKind::knob)
+            knobSeat(cr, centreX(control), centreY(control), knob);
+    for (const PanelControl& control : panel)
+        for (const KnobLabel& label : labels)
+            if (control.kind == ControlKind::knob && control.tag == label.parameter)
+                printedLabel(cr, centreX(control) + label.dx, control.top + label.dy, label.text, label.ink, shadow,
+                             Align::centre);
+}
+
+void drawKnob(cairo_t* cr, const PanelControl& knob, int frame, const KnobLook& look)
+{
+    artwork::knob(cr, knob.width / 2.0, knob.frameHeight / 2.0, knobAngle(frame, knob.bitmapFrames), look);
+}
+
+void drawPresetFieldSeat(cairo_t* cr, const PanelControl& field, Color ink, Color shadow)
+{
+    bevel(cr, field.left - 2, field.top - 2, field.width + 4, field.frameHeight + 4, 1, 2, false, 0.6);
+    printedLabel(cr, field.left - 7, centreY(field) + 4, "Preset", ink, shadow, Align::right, 10, 0.3);
+}
+
+void drawNamePlateSeat(cairo_t* cr, const PanelControl& plate, double shadow)
+{
+    roundedRect(cr, plate.left - 2, plate.top - 2, plate.width + 4, plate.frameHeight + 4, 6);
+    cairo_set_source_rgba(cr, 0, 0, 0, shadow);
+    cairo_fill(cr);
+    bevel(cr, plate.left - 3, plate.top - 3, plate.width + 6, plate.frameHeight + 6, 7, 1, false, 0.5);
+}
+
+void drawNamePlate(cairo_t* cr, const PanelControl& plate, int frame, const EffectDescription& plugin,
+                   const NamePlateLook& look)
+{
+    namePlate(cr, plate.width, plate.frameHeight, frame, plugin.productName, kVendorName, look);
+}
+
+std::vector<DrawnBitmap> drawPanel(const PanelLook& look)
+{
+    const PanelDescription& panel = look.plugin.panel;
     std::vector<DrawnBitmap> out;
-    Canvas canvas(panel.background.width, panel.background.height);
-    panel.drawBackground(canvas);
-    QuantiseOptions options;
-    out.push_back({panel.background.id, quantise(canvas.rgb(), options)});
+    Canvas canvas(panel.width, panel.height);
+    look.drawBackground(canvas, panel);
+    out.push_back({panel.backgroundId, quantise(canvas.rgb())});
     const RgbImage background = out.front().image.toRgb();
-    for (const BitmapEntry& entry : panel.controls)
-        out.push_back({entry.id, drawControl(entry, background)});
+    for (const PanelControl& control : panel)
+        out.push_back({control.bitmapId, drawControl(look, control, background)});
     return out;
 }
 

@@ -1,37 +1,26 @@
-// The bitmaps of one plug-in's panel and how they are drawn.
+// How one plug-in's panel looks. Its description says what bitmaps there are, how big, and where
+// each control sits; the look draws the background and every frame of every control to that.
 #pragma once
 
+#include "EffectDescription.h"
 #include "Paint.h"
 
-#include <string>
 #include <vector>
 
 namespace artwork
 {
 
-struct BitmapEntry
+struct PanelLook
 {
-    int id;
-    int width;
-    int height;
-    int frames; // frames stacked in the strip, top first
-    int frameHeight;
-    int x, y; // where the control sits on the background; ignored for the background
-    // Draws one frame; the cairo context is moved to the frame's top-left corner and
-    // clipped to it, and already holds the background under the control.
-    void (*draw)(cairo_t* cr, int frame);
+    const EffectDescription& plugin; // its product name is the folder of the bitmaps
+    void (*drawBackground)(Canvas& canvas, const PanelDescription& panel);
+    // Draws one frame of a control; the cairo context is moved to the frame's top-left corner
+    // and clipped to it, and already holds the background under the control.
+    void (*drawControl)(cairo_t* cr, const PanelControl& control, int frame);
 };
 
-struct Panel
-{
-    std::string name; // folder of the bitmaps
-    BitmapEntry background;
-    std::vector<BitmapEntry> controls;
-    void (*drawBackground)(Canvas& canvas);
-};
-
-const Panel& distortionPanel();
-const Panel& chorusPanel();
+const PanelLook& distortionLook();
+const PanelLook& chorusLook();
 
 struct DrawnBitmap
 {
@@ -40,6 +29,45 @@ struct DrawnBitmap
 };
 
 // Background first, then every control over the quantised background at its place.
-std::vector<DrawnBitmap> drawPanel(const Panel& panel);
+std::vector<DrawnBitmap> drawPanel(const PanelLook& look);
+
+// Pieces both panels are made of, placed by their controls.
+
+// The middle of a control on the panel.
+inline double centreX(const PanelControl& control) { return control.left + control.width / 2.0; }
+inline double centreY(const PanelControl& control) { return control.top + control.frameHeight / 2.0; }
+// The first control of a kind.
+const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind);
+
+// The panel's face: brushed metal under a diagonal sheen, a raised edge and two screws at the top.
+struct FaceLook
+{
+    Color top, bottom;
+    std::uint64_t seed;
+    double streaks, grain;
+    double sheen;
+};
+void drawFace(Canvas& canvas, const FaceLook& look);
+
+// Each knob's seat, then the label printed over each knob, placed from the middle of its top edge.
+struct KnobLabel
+{
+    long parameter;
+    const char* text;
+    Color ink;
+    double dx, dy;
+};
+void drawKnobSeats(cairo_t* cr, const PanelDescription& panel, const KnobLook& knob,
+                   const std::vector<KnobLabel>& labels, Color shadow);
+
+// One frame of a knob's strip: the pointer turns through the frames from seven to five o'clock.
+void drawKnob(cairo_t* cr, const PanelControl& knob, int frame, const KnobLook& look);
+// A sunk frame round the preset field and the label Preset left of it.
+void drawPresetFieldSeat(cairo_t* cr, const PanelControl& field, Color ink, Color shadow);
+// The shadowed recess the name plate sits in.
+void drawNamePlateSeat(cairo_t* cr, const PanelControl& plate, double shadow);
+// The on/off button: the plug-in's name plate.
+void drawNamePlate(cairo_t* cr, const PanelControl& plate, int frame, const EffectDescription& plugin,
+                   const NamePlateLook& look);
 
 } // namespace artwork

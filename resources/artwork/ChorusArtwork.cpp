@@ -1,5 +1,9 @@
 // The chorus's panel: red brushed metal, a green modulation LED and four mode keys.
 #include "Artwork.h"
+#include "ChorusDescription.h"
+
+#include <algorithm>
+#include <string>
 
 namespace artwork
 {
@@ -28,38 +32,48 @@ const Color kLampOn{1.0, 0.18, 0.10};
 const Color kKeyLampOff{0.30, 0.08, 0.05};
 const Color kKeyLampOn{1.0, 0.45, 0.12};
 
-// The LED's centre, on the panel and inside its 15 x 16 bitmap at (78, 13).
-constexpr double kLedX = 7.5, kLedY = 8.0, kLedRadius = 5.0;
+constexpr double kLedRadius = 5.0;
 
-void knobFrame(cairo_t* cr, int frame, int width) { knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob); }
+const std::vector<KnobLabel> kKnobLabels = {
+    {kSpeed, "SPEED", kInk, -4, -5}, // left of the middle, to leave the LED room
+    {kDepth, "DEPTH", kInk, 0, -5},
+    {kMix, "MIX", kInk, 0, -4},
+};
 
-void drawSpeed(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
-void drawDepth(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
-void drawMix(cairo_t* cr, int frame) { knobFrame(cr, frame, 73); }
-
-void drawLed(cairo_t* cr, int frame)
+// The LED in the middle of its bitmap; frame 0 is dim rather than dark, so it reads as a lamp
+// even when idle.
+void drawLed(cairo_t* cr, const PanelControl& led, int frame)
 {
-    // Frame 0 is dim rather than dark, so the LED reads as a lamp even when idle.
-    lamp(cr, kLedX, kLedY, kLedRadius, kLedDim, kLedLit, 0.1 + 0.9 * frame / 9.0);
+    lamp(cr, led.width / 2.0, led.frameHeight / 2.0, kLedRadius, kLedDim, kLedLit,
+         0.1 + 0.9 * frame / (led.bitmapFrames - 1.0));
 }
 
-void drawPresetField(cairo_t* cr, int)
+void drawPresetField(cairo_t* cr, const PanelControl& field)
 {
-    presetStrip(cr, 143, 16, {44 / 255.0, 50 / 255.0, 64 / 255.0}, {24 / 255.0, 27 / 255.0, 36 / 255.0},
-                {62 / 255.0, 70 / 255.0, 88 / 255.0});
+    presetStrip(cr, field.width, field.frameHeight, {44 / 255.0, 50 / 255.0, 64 / 255.0},
+                {24 / 255.0, 27 / 255.0, 36 / 255.0}, {62 / 255.0, 70 / 255.0, 88 / 255.0});
 }
 
-const NamePlateLook kNamePlate{
-    {0.80, 0.79, 0.77}, {0.58, 0.57, 0.56}, 0xc40c, 0.03, 0.02,     "chorus", {0.45, 0.04, 0.05}, 30,
-    {0.15, 0.12, 0.12}, {0.15, 0.12, 0.12}, 0.35,   0.4,  kLampOff, kLampOn};
+const NamePlateLook kNamePlate{{0.80, 0.79, 0.77},
+                               {0.58, 0.57, 0.56},
+                               0xc40c,
+                               0.03,
+                               0.02,
+                               {0.45, 0.04, 0.05},
+                               30,
+                               {0.15, 0.12, 0.12},
+                               {0.15, 0.12, 0.12},
+                               0.35,
+                               0.4,
+                               kLampOff,
+                               kLampOn};
 
-void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
-
-// A mode key: raised in the upper frame; pressed, lower and with its lamp lit, in the lower.
-void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)
+// A mode key: raised in the upper frame; pressed, lower and with its lamp lit, in the lower. The
+// mode's name goes on it in one line, or its first word over the rest.
+void drawModeKey(cairo_t* cr, const PanelControl& key, int frame, const std::string& name)
 {
     const bool pressed = frame == 1;
-    const double w = 45, h = 37, down = pressed ? 1.0 : 0.0;
+    const double w = key.width, h = key.frameHeight, down = pressed ? 1.0 : 0.0;
     if (!pressed)
     {
         roundedRect(cr, 1.5, 2.5, w - 3, h - 3, 3);
@@ -93,105 +107,87 @@ void drawModeKey(cairo_t* cr, int frame, const char* line1, const char* line2)
 
     const Color ink{0.10, 0.09, 0.09};
     setColor(cr, ink);
-    if (line2 == nullptr)
-        text(cr, Font::bold, 9.5, w / 2, 25 + down, line1, Align::centre);
+    const std::size_t space = name.find(' ');
+    if (space == std::string::npos)
+        text(cr, Font::bold, 9.5, w / 2, 25 + down, name, Align::centre);
     else
     {
-        text(cr, Font::bold, 9.5, w / 2, 20 + down, line1, Align::centre);
-        text(cr, Font::bold, 8.5, w / 2, 30 + down, line2, Align::centre);
+        text(cr, Font::bold, 9.5, w / 2, 20 + down, name.substr(0, space), Align::centre);
+        text(cr, Font::bold, 8.5, w / 2, 30 + down, name.substr(space + 1), Align::centre);
     }
 }
 
-void drawNormal(cairo_t* cr, int frame) { drawModeKey(cr, frame, "Normal", nullptr); }
-void drawNormalLowCut(cairo_t* cr, int frame) { drawModeKey(cr, frame, "Normal", "low cut"); }
-void drawDual(cairo_t* cr, int frame) { drawModeKey(cr, frame, "Dual", nullptr); }
-void drawQuadLowCut(cairo_t* cr, int frame) { drawModeKey(cr, frame, "Quad", "low cut"); }
-
-void drawBackground(Canvas& canvas)
+void drawControl(cairo_t* cr, const PanelControl& control, int frame)
 {
+    switch (control.kind)
+    {
+    case ControlKind::knob:
+        drawKnob(cr, control, frame, kKnob);
+        break;
+    case ControlKind::onOffButton:
+        drawNamePlate(cr, control, frame, kChorusDescription, kNamePlate);
+        break;
+    case ControlKind::display:
+        drawLed(cr, control, frame);
+        break;
+    case ControlKind::modeButton:
+        drawModeKey(cr, control, frame, kChorusModes[control.tag - kFirstModeButtonTag].name);
+        break;
+    case ControlKind::presetSelector:
+        drawPresetField(cr, control);
+        break;
+    }
+}
+
+void drawBackground(Canvas& canvas, const PanelDescription& panel)
+{
+    drawFace(canvas, {kFaceTop, kFaceBottom, 0xc0, 0.04, 0.03, 0.06});
     cairo_t* cr = canvas.getContext();
-    const double w = canvas.getWidth(), h = canvas.getHeight();
-    brushedMetal(canvas, 0, 0, canvas.getWidth(), canvas.getHeight(), kFaceTop, kFaceBottom, 0xc0, 0.04, 0.03);
+    drawKnobSeats(cr, panel, kKnob, kKnobLabels, kShadow);
 
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
-    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(sheen, 0.35, 1, 1, 1, 0.06);
-    cairo_pattern_add_color_stop_rgba(sheen, 0.7, 1, 1, 1, 0.0);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, sheen);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sheen);
-    bevel(cr, 0, 0, w, h, 0.5, 3, true, 0.45);
-    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    screw(cr, 9.5, 9.5, 3, kPi / 5);
-    screw(cr, w - 9.5, 9.5, 3, -kPi / 7);
+    // The LED's seat: the LED's bitmap lies over its middle.
+    const PanelControl& led = controlOf(panel, ControlKind::display);
+    lamp(cr, centreX(led), centreY(led), kLedRadius, kLedDim, kLedLit, 0.0);
 
-    knobSeat(cr, 56, 63, kKnob);
-    knobSeat(cr, 178.5, 62, kKnob);
-    knobSeat(cr, 116.5, 132, kKnob);
-    printedLabel(cr, 52, 24, "SPEED", kInk, kShadow, Align::centre);
-    printedLabel(cr, 178.5, 23, "DEPTH", kInk, kShadow, Align::centre);
-    printedLabel(cr, 116.5, 94, "MIX", kInk, kShadow, Align::centre);
-
-    // The LED's seat, right of SPEED: the LED bitmap at (78, 13) lies over its middle.
-    lamp(cr, 78 + kLedX, 13 + kLedY, kLedRadius, kLedDim, kLedLit, 0.0);
-
-    // MODE over the row of keys (27, 197) to (207, 234), with rules out to the row's ends.
+    // MODE over the row of keys, with rules out to the row's ends, and the row's dark bed.
+    const PanelControl& firstKey = controlOf(panel, ControlKind::modeButton);
+    int left = firstKey.left, right = firstKey.right();
+    for (const PanelControl& control : panel)
+        if (control.kind == ControlKind::modeButton)
+        {
+            left = std::min(left, control.left);
+            right = std::max(right, control.right());
+        }
+    const int top = firstKey.top, height = firstKey.frameHeight;
+    const double middle = (left + right) / 2.0;
     const double labelWidth = textWidth(cr, Font::bold, 10, "MODE", 1.0);
-    printedLabel(cr, 117, 190, "MODE", kInk, kShadow, Align::centre);
+    printedLabel(cr, middle, top - 7, "MODE", kInk, kShadow, Align::centre);
     for (int side = 0; side < 2; ++side)
     {
-        const double x0 = side == 0 ? 28 : 117 + labelWidth / 2 + 6;
-        const double x1 = side == 0 ? 117 - labelWidth / 2 - 6 : 206;
-        cairo_rectangle(cr, x0, 186, x1 - x0, 1);
+        const double x0 = side == 0 ? left + 1 : middle + labelWidth / 2 + 6;
+        const double x1 = side == 0 ? middle - labelWidth / 2 - 6 : right - 1;
+        cairo_rectangle(cr, x0, top - 11, x1 - x0, 1);
         setColor(cr, kShadow, 0.5);
         cairo_fill(cr);
-        cairo_rectangle(cr, x0, 185, x1 - x0, 1);
+        cairo_rectangle(cr, x0, top - 12, x1 - x0, 1);
         setColor(cr, kInk, 0.8);
         cairo_fill(cr);
     }
-    roundedRect(cr, 25, 195, 184, 41, 3);
+    roundedRect(cr, left - 2, top - 2, right - left + 4, height + 4, 3);
     cairo_set_source_rgb(cr, 0.07, 0.03, 0.03);
     cairo_fill(cr);
-    bevel(cr, 24, 194, 186, 43, 4, 2, false, 0.6);
+    bevel(cr, left - 3, top - 3, right - left + 6, height + 6, 4, 2, false, 0.6);
 
-    // Preset field (65, 244) to (208, 260).
-    bevel(cr, 63, 242, 147, 20, 1, 2, false, 0.6);
-    printedLabel(cr, 58, 256, "Preset", kInk, kShadow, Align::right, 10, 0.3);
-
-    // Name plate seat (8, 270) to (223, 342).
-    roundedRect(cr, 6, 268, 219, 76, 6);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-    cairo_fill(cr);
-    bevel(cr, 5, 267, 221, 78, 7, 1, false, 0.5);
+    drawPresetFieldSeat(cr, controlOf(panel, ControlKind::presetSelector), kInk, kShadow);
+    drawNamePlateSeat(cr, controlOf(panel, ControlKind::onOffButton), 0.5);
 }
 
 } // namespace
 
-const Panel& chorusPanel()
+const PanelLook& chorusLook()
 {
-    static const Panel panel{
-        "chorus",
-        // id  width height frames frame height  x    y
-        {128, 234, 355, 1, 355, 0, 0, nullptr},
-        {
-            {129, 143, 16, 1, 16, 65, 244, drawPresetField},
-            {130, 215, 144, 2, 72, 8, 270, drawNamePlate},
-            {131, 15, 160, 10, 16, 78, 13, drawLed},
-            {132, 70, 3740, 55, 68, 21, 29, drawSpeed},
-            {133, 75, 3740, 55, 68, 141, 28, drawDepth},
-            {134, 73, 3740, 55, 68, 80, 98, drawMix},
-            {135, 45, 74, 2, 37, 27, 197, drawNormal},
-            {136, 45, 74, 2, 37, 72, 197, drawNormalLowCut},
-            {137, 45, 74, 2, 37, 117, 197, drawDual},
-            {138, 45, 74, 2, 37, 162, 197, drawQuadLowCut},
-        },
-        drawBackground,
-    };
-    return panel;
+    static const PanelLook look{kChorusDescription, drawBackground, drawControl};
+    return look;
 }
 
 } // namespace artwork

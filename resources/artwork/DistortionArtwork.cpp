@@ -1,5 +1,6 @@
 // The distortion's panel: dark brushed metal, a glowing tube as level meter.
 #include "Artwork.h"
+#include "DistortionDescription.h"
 
 #include <cmath>
 
@@ -31,11 +32,11 @@ const Color kGlowCore{1.0, 0.92, 0.65};
 const Color kLampOff{0.22, 0.05, 0.04};
 const Color kLampOn{1.0, 0.18, 0.10};
 
-void knobFrame(cairo_t* cr, int frame, int width) { knob(cr, width / 2.0, 34.0, knobAngle(frame, 55), kKnob); }
-
-void drawFreqLow(cairo_t* cr, int frame) { knobFrame(cr, frame, 70); }
-void drawFreqHigh(cairo_t* cr, int frame) { knobFrame(cr, frame, 75); }
-void drawDrive(cairo_t* cr, int frame) { knobFrame(cr, frame, 73); }
+const std::vector<KnobLabel> kKnobLabels = {
+    {kFreqLow, "LOW", kInk, 0, -5},
+    {kFreqHigh, "HIGH", kInk, 0, -5},
+    {kDrive, "DRIVE", kAccent, 0, -4},
+};
 
 void glowEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Color c, double alpha)
 {
@@ -54,10 +55,10 @@ void glowEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Color 
 }
 
 // A glass tube lying in the meter window; the glow around its electrode grows with the level.
-void drawMeter(cairo_t* cr, int frame)
+void drawMeter(cairo_t* cr, const PanelControl& meter, int frame)
 {
-    const double w = 122, h = 54, cy = 27;
-    const double level = frame / 11.0;
+    const double w = meter.width, h = meter.frameHeight, cy = h / 2;
+    const double level = frame / (meter.bitmapFrames - 1.0);
 
     cairo_pattern_t* glass = cairo_pattern_create_linear(0, 0, 0, h);
     cairo_pattern_add_color_stop_rgb(glass, 0, 0.015, 0.015, 0.02);
@@ -139,91 +140,77 @@ void drawMeter(cairo_t* cr, int frame)
     bevel(cr, 0, 0, w, h, 1, 3, false, 0.5);
 }
 
-void drawPresetField(cairo_t* cr, int)
+void drawPresetField(cairo_t* cr, const PanelControl& field)
 {
-    presetStrip(cr, 143, 14, {24 / 255.0, 32 / 255.0, 72 / 255.0}, {12 / 255.0, 16 / 255.0, 40 / 255.0},
-                {40 / 255.0, 50 / 255.0, 98 / 255.0});
+    presetStrip(cr, field.width, field.frameHeight, {24 / 255.0, 32 / 255.0, 72 / 255.0},
+                {12 / 255.0, 16 / 255.0, 40 / 255.0}, {40 / 255.0, 50 / 255.0, 98 / 255.0});
 }
 
-const NamePlateLook kNamePlate{
-    {0.60, 0.60, 0.60}, {0.42, 0.42, 0.43}, 0x0d15ce, 0.035, 0.02,     "distortion", {0.08, 0.08, 0.09}, 27,
-    {0.12, 0.12, 0.13}, {0.08, 0.08, 0.09}, 0.45,     0.3,   kLampOff, kLampOn};
+const NamePlateLook kNamePlate{{0.60, 0.60, 0.60},
+                               {0.42, 0.42, 0.43},
+                               0x0d15ce,
+                               0.035,
+                               0.02,
+                               {0.08, 0.08, 0.09},
+                               27,
+                               {0.12, 0.12, 0.13},
+                               {0.08, 0.08, 0.09},
+                               0.45,
+                               0.3,
+                               kLampOff,
+                               kLampOn};
 
-void drawNamePlate(cairo_t* cr, int frame) { namePlate(cr, frame, kNamePlate); }
-
-void drawBackground(Canvas& canvas)
+void drawControl(cairo_t* cr, const PanelControl& control, int frame)
 {
+    switch (control.kind)
+    {
+    case ControlKind::knob:
+        drawKnob(cr, control, frame, kKnob);
+        break;
+    case ControlKind::onOffButton:
+        drawNamePlate(cr, control, frame, kDistortionDescription, kNamePlate);
+        break;
+    case ControlKind::display:
+        drawMeter(cr, control, frame);
+        break;
+    case ControlKind::presetSelector:
+        drawPresetField(cr, control);
+        break;
+    case ControlKind::modeButton:
+        break;
+    }
+}
+
+void drawBackground(Canvas& canvas, const PanelDescription& panel)
+{
+    drawFace(canvas, {kFaceTop, kFaceBottom, 0xd157, 0.045, 0.03, 0.05});
     cairo_t* cr = canvas.getContext();
-    const double w = canvas.getWidth(), h = canvas.getHeight();
-    brushedMetal(canvas, 0, 0, canvas.getWidth(), canvas.getHeight(), kFaceTop, kFaceBottom, 0xd157, 0.045, 0.03);
+    drawKnobSeats(cr, panel, kKnob, kKnobLabels, kShadow);
 
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, 0, w, h);
-    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(sheen, 0.35, 1, 1, 1, 0.05);
-    cairo_pattern_add_color_stop_rgba(sheen, 0.7, 1, 1, 1, 0.0);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, sheen);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sheen);
-    bevel(cr, 0, 0, w, h, 0.5, 3, true, 0.45);
-    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    screw(cr, 9.5, 9.5, 3, kPi / 5);
-    screw(cr, w - 9.5, 9.5, 3, -kPi / 7);
-
-    // Knob places: the centres of the knob rectangles.
-    knobSeat(cr, 56, 63, kKnob);
-    knobSeat(cr, 178.5, 62, kKnob);
-    knobSeat(cr, 116.5, 132, kKnob);
-    printedLabel(cr, 56, 24, "LOW", kInk, kShadow, Align::centre);
-    printedLabel(cr, 178.5, 23, "HIGH", kInk, kShadow, Align::centre);
-    printedLabel(cr, 116.5, 94, "DRIVE", kAccent, kShadow, Align::centre);
-
-    // Meter window (56, 175) to (178, 229): a dark bezel round the glass.
-    cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 169, 0, 235);
+    // The meter's window: a dark bezel round the glass.
+    const PanelControl& meter = controlOf(panel, ControlKind::display);
+    cairo_pattern_t* bezel = cairo_pattern_create_linear(0, meter.top - 6, 0, meter.bottom() + 6);
     cairo_pattern_add_color_stop_rgb(bezel, 0, 0.42, 0.42, 0.44);
     cairo_pattern_add_color_stop_rgb(bezel, 1, 0.10, 0.10, 0.11);
-    roundedRect(cr, 50, 169, 134, 66, 6);
+    roundedRect(cr, meter.left - 6, meter.top - 6, meter.width + 12, meter.frameHeight + 12, 6);
     cairo_set_source(cr, bezel);
     cairo_fill(cr);
     cairo_pattern_destroy(bezel);
-    bevel(cr, 50, 169, 134, 66, 6, 2, true, 0.5);
-    cairo_rectangle(cr, 55, 174, 124, 56);
+    bevel(cr, meter.left - 6, meter.top - 6, meter.width + 12, meter.frameHeight + 12, 6, 2, true, 0.5);
+    cairo_rectangle(cr, meter.left - 1, meter.top - 1, meter.width + 2, meter.frameHeight + 2);
     cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
     cairo_fill(cr);
 
-    // Preset field (64, 245) to (207, 259): a thin sunk frame and the label left of it.
-    bevel(cr, 62, 243, 147, 18, 1, 2, false, 0.6);
-    printedLabel(cr, 57, 256, "Preset", kInk, kShadow, Align::right, 10, 0.3);
-
-    // Name plate seat (8, 270) to (223, 342).
-    roundedRect(cr, 6, 268, 219, 76, 6);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-    cairo_fill(cr);
-    bevel(cr, 5, 267, 221, 78, 7, 1, false, 0.5);
+    drawPresetFieldSeat(cr, controlOf(panel, ControlKind::presetSelector), kInk, kShadow);
+    drawNamePlateSeat(cr, controlOf(panel, ControlKind::onOffButton), 0.55);
 }
 
 } // namespace
 
-const Panel& distortionPanel()
+const PanelLook& distortionLook()
 {
-    static const Panel panel{
-        "distortion",
-        // id  width height frames frame height  x    y
-        {128, 234, 356, 1, 356, 0, 0, nullptr},
-        {
-            {129, 143, 14, 1, 14, 64, 245, drawPresetField},
-            {130, 215, 144, 2, 72, 8, 270, drawNamePlate},
-            {131, 122, 648, 12, 54, 56, 175, drawMeter},
-            {132, 70, 3740, 55, 68, 21, 29, drawFreqLow},
-            {133, 75, 3740, 55, 68, 141, 28, drawFreqHigh},
-            {134, 73, 3740, 55, 68, 80, 98, drawDrive},
-        },
-        drawBackground,
-    };
-    return panel;
+    static const PanelLook look{kDistortionDescription, drawBackground, drawControl};
+    return look;
 }
 
 } // namespace artwork

@@ -505,9 +505,9 @@ void presetStrip(cairo_t* cr, int width, int height, Color fill, Color topLine, 
     cairo_fill(cr);
 }
 
-void namePlate(cairo_t* cr, int frame, const NamePlateLook& look)
+void namePlate(cairo_t* cr, double w, double h, int frame, const char* product, const char* maker,
+               const NamePlateLook& look)
 {
-    const double w = 215, h = 72;
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
     roundedRect(cr, 1.5, 2.5, w - 2.5, h - 3, 5);
     cairo_fill(cr);
@@ -517,22 +517,21 @@ void namePlate(cairo_t* cr, int frame, const NamePlateLook& look)
         for (double y : {8.0, h - 10.0})
             screw(cr, x, y, 2.5, kPi / 4);
 
-    printedLabel(cr, 20, 41, look.product, look.productInk, {1, 1, 1}, Align::left, look.productSize, 0,
-                 Font::boldItalic);
-    printedLabel(cr, 22, 57, "KARVO", look.makerInk, {1, 1, 1}, Align::left, 9, 2.5);
+    printedLabel(cr, 20, 41, product, look.productInk, {1, 1, 1}, Align::left, look.productSize, 0, Font::boldItalic);
+    printedLabel(cr, 22, 57, maker, look.makerInk, {1, 1, 1}, Align::left, 9, 2.5);
 
     // The lamp sits in its own field right of a divider.
-    cairo_move_to(cr, 160.5, 12);
-    cairo_line_to(cr, 160.5, h - 13);
+    cairo_move_to(cr, w - 54.5, 12);
+    cairo_line_to(cr, w - 54.5, h - 13);
     cairo_set_source_rgba(cr, 0, 0, 0, look.dividerShadow);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    cairo_move_to(cr, 161.5, 12);
-    cairo_line_to(cr, 161.5, h - 13);
+    cairo_move_to(cr, w - 53.5, 12);
+    cairo_line_to(cr, w - 53.5, h - 13);
     cairo_set_source_rgba(cr, 1, 1, 1, look.dividerLight);
     cairo_stroke(cr);
-    lamp(cr, 185, 30, 6.5, look.lampOff, look.lampOn, frame == 1 ? 1.0 : 0.0);
-    printedLabel(cr, 185, 54, "ON", look.lampLabelInk, {1, 1, 1}, Align::centre, 9, 1);
+    lamp(cr, w - 30, 30, 6.5, look.lampOff, look.lampOn, frame == 1 ? 1.0 : 0.0);
+    printedLabel(cr, w - 30, 54, "ON", look.lampLabelInk, {1, 1, 1}, Align::centre, 9, 1);
 }
 
 } // namespace artwork

@@ -122,14 +122,13 @@ void lamp(cairo_t* cr, double cx, double cy, double r, Color dark, Color lit, do
 // lighter bottom line, so the light text over it reads well.
 void presetStrip(cairo_t* cr, int width, int height, Color fill, Color topLine, Color bottomLine);
 
-// The on/off button: a screwed name plate with the product name and the maker, and the ON lamp
-// in a field of its own, dark in frame 0 and lit in frame 1.
+// The on/off button, w x h: a screwed name plate with the product's and the maker's names, and the ON
+// lamp in a field of its own at the right, dark in frame 0 and lit in frame 1.
 struct NamePlateLook
 {
     Color plateTop, plateBottom;
     std::uint64_t seed;
     double streaks, grain;
-    const char* product;
     Color productInk;
     double productSize;
     Color makerInk;
@@ -137,6 +136,7 @@ struct NamePlateLook
     double dividerShadow, dividerLight;
     Color lampOff, lampOn;
 };
-void namePlate(cairo_t* cr, int frame, const NamePlateLook& look);
+void namePlate(cairo_t* cr, double w, double h, int frame, const char* product, const char* maker,
+               const NamePlateLook& look);
 
 } // namespace artwork

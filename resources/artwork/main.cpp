@@ -28,8 +28,10 @@ void savePng(const IndexedImage& image, const fs::path& path)
 }
 
 // The panel as the editor shows it, once per chosen frame of each control.
-void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
+void savePanelPreview(const PanelLook& look, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
 {
+    const PanelDescription& panel = look.plugin.panel;
+    const std::string name = look.plugin.productName;
     const int shots = 3;
     const IndexedImage& background = drawn.front().image;
     const int gap = 8;
@@ -42,39 +44,34 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
         const int left = shot * (background.width + gap);
         Canvas frame(background.width, background.height);
         frame.paste(background.toRgb(), 0, 0, 0, background.height);
-        for (std::size_t i = 0; i < panel.controls.size(); ++i)
+        int modeKey = 0;
+        for (int i = 0; i < panel.numControls; ++i)
         {
-            const BitmapEntry& entry = panel.controls[i];
-            const IndexedImage& image = drawn[i + 1].image;
+            const PanelControl& control = panel.controls[i];
+            const IndexedImage& image = drawn[static_cast<std::size_t>(i) + 1].image;
             // Shot 0 the lowest frames, shot 1 the middle, shot 2 the highest shown.
-            const int lastShown = entry.frames == 12 ? 9 : entry.frames - 1;
+            const int lastShown = control.frames - 1;
             int f = shot == 0 ? 0 : shot == 1 ? (lastShown + 1) / 2 : lastShown;
             // The mode keys work as one group: one lit key per shot.
-            if (entry.id >= 135)
-                f = entry.id - 135 == (shot == 0 ? 0 : shot + 1) ? 1 : 0;
+            if (control.kind == ControlKind::modeButton)
+                f = modeKey++ == (shot == 0 ? 0 : shot + 1) ? 1 : 0;
             const RgbImage rgb = image.toRgb();
             frame.beginPixels();
-            for (int y = 0; y < entry.frameHeight; ++y)
-                for (int x = 0; x < entry.width; ++x)
-                    frame.row(entry.y + y)[entry.x + x] = rgb.at(x, f * entry.frameHeight + y);
+            for (int y = 0; y < control.frameHeight; ++y)
+                for (int x = 0; x < control.width; ++x)
+                    frame.row(control.top + y)[control.left + x] = rgb.at(x, f * control.frameHeight + y);
             frame.endPixels();
         }
-        if (panel.name == "distortion")
-        {
-            cairo_t* fcr = frame.getContext();
-            cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
-            text(fcr, Font::regular, 9 * 1.15, 65, 245 + 10.5, "01: clean", Align::left);
-        }
-        else
-        {
-            cairo_t* fcr = frame.getContext();
-            cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
-            text(fcr, Font::regular, 9 * 1.15, 66, 244 + 11.5, "01: slow and wide", Align::left);
-        }
+        // The selector's text as the editor draws it, on the first program.
+        const PanelControl& selector = controlOf(panel, ControlKind::presetSelector);
+        cairo_t* fcr = frame.getContext();
+        cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
+        text(fcr, Font::regular, 9 * 1.15, selector.left + 1, centreY(selector) + 3.5,
+             std::string("01: ") + look.plugin.factoryPrograms[0].name, Align::left);
         cairo_set_source_surface(cr, frame.getSurface(), left, 0);
         cairo_paint(cr);
     }
-    sheet.savePng((dir / (panel.name + "_panel.png")).string());
+    sheet.savePng((dir / (name + "_panel.png")).string());
 
     // The same at twice the size, for checking details.
     Canvas zoom(sheet.getWidth() * 2, sheet.getHeight() * 2);
@@ -82,46 +79,48 @@ void savePanelPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn,
     cairo_set_source_surface(zoom.getContext(), sheet.getSurface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(zoom.getContext()), CAIRO_FILTER_NEAREST);
     cairo_paint(zoom.getContext());
-    zoom.savePng((dir / (panel.name + "_panel_x2.png")).string());
+    zoom.savePng((dir / (name + "_panel_x2.png")).string());
 }
 
 // Chosen frames of every strip side by side at three times the size.
-void saveStripsPreview(const Panel& panel, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
+void saveStripsPreview(const PanelLook& look, const std::vector<DrawnBitmap>& drawn, const fs::path& dir)
 {
+    const PanelDescription& panel = look.plugin.panel;
     const int zoom = 3, shown = 7, gap = 4;
     int width = 0, height = 0;
-    for (const BitmapEntry& entry : panel.controls)
+    for (const PanelControl& control : panel)
     {
-        width = std::max(width, std::min(shown, entry.frames) * (entry.width * zoom + gap));
-        height += entry.frameHeight * zoom + gap;
+        width = std::max(width, std::min(shown, control.bitmapFrames) * (control.width * zoom + gap));
+        height += control.frameHeight * zoom + gap;
     }
     Canvas sheet(width, height);
     cairo_t* cr = sheet.getContext();
     cairo_set_source_rgb(cr, 0.3, 0.6, 0.3);
     cairo_paint(cr);
     int top = 0;
-    for (std::size_t i = 0; i < panel.controls.size(); ++i)
+    for (int i = 0; i < panel.numControls; ++i)
     {
-        const BitmapEntry& entry = panel.controls[i];
-        Canvas strip(entry.width, entry.height);
-        strip.paste(drawn[i + 1].image.toRgb(), 0, 0, 0, entry.height);
-        const int n = std::min(shown, entry.frames);
+        const PanelControl& control = panel.controls[i];
+        Canvas strip(control.width, control.bitmapHeight());
+        strip.paste(drawn[static_cast<std::size_t>(i) + 1].image.toRgb(), 0, 0, 0, control.bitmapHeight());
+        const int n = std::min(shown, control.bitmapFrames);
         for (int k = 0; k < n; ++k)
         {
-            const int f = n == 1 ? 0 : k * (entry.frames - 1) / (n - 1);
+            const int f = n == 1 ? 0 : k * (control.bitmapFrames - 1) / (n - 1);
             cairo_save(cr);
-            cairo_rectangle(cr, k * (entry.width * zoom + gap), top, entry.width * zoom, entry.frameHeight * zoom);
+            cairo_rectangle(cr, k * (control.width * zoom + gap), top, control.width * zoom,
+                            control.frameHeight * zoom);
             cairo_clip(cr);
-            cairo_translate(cr, k * (entry.width * zoom + gap), top - f * entry.frameHeight * zoom);
+            cairo_translate(cr, k * (control.width * zoom + gap), top - f * control.frameHeight * zoom);
             cairo_scale(cr, zoom, zoom);
             cairo_set_source_surface(cr, strip.getSurface(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);
             cairo_restore(cr);
         }
-        top += entry.frameHeight * zoom + gap;
+        top += control.frameHeight * zoom + gap;
     }
-    sheet.savePng((dir / (panel.name + "_strips_x3.png")).string());
+    sheet.savePng((dir / (std::string(look.plugin.productName) + "_strips_x3.png")).string());
 }
 
 } // namespace
@@ -141,14 +140,15 @@ int main(int argc, char** argv)
     const fs::path output = argv[1];
     const fs::path preview = argc == 4 ? fs::path(argv[3]) : fs::path();
     int status = 0;
-    for (const Panel* panel : {&distortionPanel(), &chorusPanel()})
+    for (const PanelLook* look : {&distortionLook(), &chorusLook()})
     {
-        const std::vector<DrawnBitmap> drawn = drawPanel(*panel);
+        const std::string name = look->plugin.productName;
+        const std::vector<DrawnBitmap> drawn = drawPanel(*look);
         std::error_code error;
-        fs::create_directories(output / panel->name, error);
+        fs::create_directories(output / name, error);
         for (const DrawnBitmap& bitmap : drawn)
         {
-            const fs::path path = output / panel->name / (std::to_string(bitmap.id) + ".bmp");
+            const fs::path path = output / name / (std::to_string(bitmap.id) + ".bmp");
             if (!writeBmp(path.string(), bitmap.image))
             {
                 std::fprintf(stderr, "draw_artwork: cannot write %s\n", path.string().c_str());
@@ -157,11 +157,11 @@ int main(int argc, char** argv)
         }
         if (!preview.empty())
         {
-            fs::create_directories(preview / panel->name, error);
+            fs::create_directories(preview / name, error);
             for (const DrawnBitmap& bitmap : drawn)
-                savePng(bitmap.image, preview / panel->name / (std::to_string(bitmap.id) + ".png"));
-            savePanelPreview(*panel, drawn, preview);
-            saveStripsPreview(*panel, drawn, preview);
+                savePng(bitmap.image, preview / name / (std::to_string(bitmap.id) + ".png"));
+            savePanelPreview(*look, drawn, preview);
+            saveStripsPreview(*look, drawn, preview);
         }
     }
     releaseFonts();

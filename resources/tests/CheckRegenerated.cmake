@@ -3,7 +3,7 @@
 #   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P CheckRegenerated.cmake
 foreach(var DRAW SOURCE OUTPUT)
     if(NOT DEFINED ${var})
-        message(FATAL_ERROR "check_regenerated: ${var} not set")
+        message(FATAL_ERROR "CheckRegenerated: ${var} not set")
     endif()
 endforeach()
 

@@ -1,7 +1,9 @@
-// Reads back the committed bitmaps, the files the plug-ins embed, and checks them
-// against the panels' bitmap and control tables: the file form the resource loader
-// expects, the strip geometry, where each control sits, and what the frames show.
+// Reads back the committed bitmaps, the files the plug-ins embed, and checks them against the
+// panels' descriptions: the file form the resource loader expects, the strip geometry, where
+// each control sits, and what the frames show.
 #include "BmpFile.h"
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +12,14 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using artwork::IndexedImage;
 
 namespace
 {
+
+const EffectDescription* const kPlugins[] = {&kDistortionDescription, &kChorusDescription};
 
 struct Expected
 {
@@ -26,19 +31,40 @@ struct Expected
     bool cornersShowPanel; // the control leaves its rectangle's corners to the panel
 };
 
-// Transcribed from the panels' tables, not from the drawing program.
-// plugin        id   w    h     frames  fh    x    y    corners
-const Expected kBitmaps[] = {
-    {"distortion", 128, 234, 356, 1, 356, -1, -1, false}, {"distortion", 129, 143, 14, 1, 14, 64, 245, false},
-    {"distortion", 130, 215, 144, 2, 72, 8, 270, true},   {"distortion", 131, 122, 648, 12, 54, 56, 175, false},
-    {"distortion", 132, 70, 3740, 55, 68, 21, 29, true},  {"distortion", 133, 75, 3740, 55, 68, 141, 28, true},
-    {"distortion", 134, 73, 3740, 55, 68, 80, 98, true},  {"chorus", 128, 234, 355, 1, 355, -1, -1, false},
-    {"chorus", 129, 143, 16, 1, 16, 65, 244, false},      {"chorus", 130, 215, 144, 2, 72, 8, 270, true},
-    {"chorus", 131, 15, 160, 10, 16, 78, 13, true},       {"chorus", 132, 70, 3740, 55, 68, 21, 29, true},
-    {"chorus", 133, 75, 3740, 55, 68, 141, 28, true},     {"chorus", 134, 73, 3740, 55, 68, 80, 98, true},
-    {"chorus", 135, 45, 74, 2, 37, 27, 197, true},        {"chorus", 136, 45, 74, 2, 37, 72, 197, true},
-    {"chorus", 137, 45, 74, 2, 37, 117, 197, true},       {"chorus", 138, 45, 74, 2, 37, 162, 197, true},
-};
+// The preset fields and the distortion's meter window fill their rectangles; every other control
+// is round or rounded and leaves the corners to the panel.
+bool leavesItsCorners(const EffectDescription& plugin, const PanelControl& control)
+{
+    return control.kind != ControlKind::presetSelector &&
+           !(control.kind == ControlKind::display && &plugin == &kDistortionDescription);
+}
+
+std::vector<Expected> everyBitmap()
+{
+    std::vector<Expected> bitmaps;
+    for (const EffectDescription* plugin : kPlugins)
+    {
+        const PanelDescription& panel = plugin->panel;
+        bitmaps.push_back(
+            {plugin->productName, panel.backgroundId, panel.width, panel.height, 1, panel.height, -1, -1, false});
+        for (const PanelControl& control : panel)
+            bitmaps.push_back({plugin->productName, control.bitmapId, control.width, control.bitmapHeight(),
+                               control.bitmapFrames, control.frameHeight, control.left, control.top,
+                               leavesItsCorners(*plugin, control)});
+    }
+    return bitmaps;
+}
+
+// The controls of one kind, with their plug-in.
+std::vector<std::pair<const char*, PanelControl>> controlsOfKind(ControlKind kind)
+{
+    std::vector<std::pair<const char*, PanelControl>> found;
+    for (const EffectDescription* plugin : kPlugins)
+        for (const PanelControl& control : plugin->panel)
+            if (control.kind == kind)
+                found.emplace_back(plugin->productName, control);
+    return found;
+}
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
 
@@ -106,7 +132,6 @@ TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
     const std::uint32_t stride = (static_cast<std::uint32_t>(e.width) + 3) / 4 * 4;
     EXPECT_EQ(le(b, 10, 4), 54 + 4 * colors) << "pixels follow the palette";
     EXPECT_EQ(b.size(), 54 + 4 * colors + stride * static_cast<std::uint32_t>(e.height)) << "rows padded to 4 bytes";
-    EXPECT_EQ(e.frames * e.frameHeight, e.height);
 
     // Every index is inside the palette.
     EXPECT_EQ(load(e.plugin, e.id).height, e.height);
@@ -135,19 +160,19 @@ std::string nameOf(const testing::TestParamInfo<Expected>& info)
     return std::string(info.param.plugin) + "_" + std::to_string(info.param.id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap, testing::ValuesIn(kBitmaps), nameOf);
+INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap, testing::ValuesIn(everyBitmap()), nameOf);
 
 // The pointer is the only near-white thing on the cap; its centroid gives its angle.
-double pointerAngleDegrees(const IndexedImage& knob, int frame)
+double pointerAngleDegrees(const IndexedImage& knob, int frame, int frameHeight)
 {
-    const double cx = knob.width / 2.0, cy = 34.0;
+    const double cx = knob.width / 2.0, cy = frameHeight / 2.0;
     double sx = 0, sy = 0;
     int n = 0;
-    for (int y = 0; y < 68; ++y)
+    for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < knob.width; ++x)
         {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy);
-            if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * 68 + y)) > 200)
+            if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * frameHeight + y)) > 200)
             {
                 sx += dx;
                 sy += dy;
@@ -161,55 +186,45 @@ double pointerAngleDegrees(const IndexedImage& knob, int frame)
 
 TEST(Knobs, PointerTurnsClockwiseFromSevenToFiveOClock)
 {
-    for (const char* plugin : {"distortion", "chorus"})
-        for (int id : {132, 133, 134})
+    for (const auto& [plugin, control] : controlsOfKind(ControlKind::knob))
+    {
+        const IndexedImage knob = load(plugin, control.bitmapId);
+        ASSERT_EQ(knob.height, control.bitmapHeight());
+        for (int frame = 0; frame < control.bitmapFrames; ++frame)
         {
-            const IndexedImage knob = load(plugin, id);
-            ASSERT_EQ(knob.height, 55 * 68);
-            for (int frame = 0; frame < 55; ++frame)
-            {
-                const double expected = -150.0 + 300.0 * frame / 54;
-                EXPECT_NEAR(pointerAngleDegrees(knob, frame), expected, 6.0)
-                    << plugin << "/" << id << " frame " << frame;
-            }
+            const double expected = -150.0 + 300.0 * frame / (control.bitmapFrames - 1);
+            EXPECT_NEAR(pointerAngleDegrees(knob, frame, control.frameHeight), expected, 6.0)
+                << plugin << "/" << control.bitmapId << " frame " << frame;
         }
+    }
 }
 
 TEST(Displays, EveryFrameIsBrighterThanTheOneBefore)
 {
-    const struct
+    for (const auto& [plugin, control] : controlsOfKind(ControlKind::display))
     {
-        const char* plugin;
-        int id, frames, frameHeight;
-    } strips[] = {{"distortion", 131, 12, 54}, {"chorus", 131, 10, 16}};
-    for (const auto& s : strips)
-    {
-        const IndexedImage strip = load(s.plugin, s.id);
-        ASSERT_EQ(strip.height, s.frames * s.frameHeight);
-        for (int frame = 1; frame < s.frames; ++frame)
-            EXPECT_GT(meanLuminance(strip, frame, s.frameHeight), meanLuminance(strip, frame - 1, s.frameHeight) + 0.2)
-                << s.plugin << "/" << s.id << " frame " << frame;
+        const IndexedImage strip = load(plugin, control.bitmapId);
+        ASSERT_EQ(strip.height, control.bitmapHeight());
+        for (int frame = 1; frame < control.bitmapFrames; ++frame)
+            EXPECT_GT(meanLuminance(strip, frame, control.frameHeight),
+                      meanLuminance(strip, frame - 1, control.frameHeight) + 0.2)
+                << plugin << "/" << control.bitmapId << " frame " << frame;
     }
 }
 
 TEST(Buttons, UpperAndLowerFramesDiffer)
 {
-    const struct
-    {
-        const char* plugin;
-        int id, frameHeight;
-    } buttons[] = {{"distortion", 130, 72}, {"chorus", 130, 72}, {"chorus", 135, 37},
-                   {"chorus", 136, 37},     {"chorus", 137, 37}, {"chorus", 138, 37}};
-    for (const auto& b : buttons)
-    {
-        const IndexedImage image = load(b.plugin, b.id);
-        ASSERT_EQ(image.height, 2 * b.frameHeight);
-        int differing = 0;
-        for (int y = 0; y < b.frameHeight; ++y)
-            for (int x = 0; x < image.width; ++x)
-                differing += image.colorAt(x, y) != image.colorAt(x, y + b.frameHeight);
-        EXPECT_GT(differing, 40) << b.plugin << "/" << b.id;
-    }
+    for (ControlKind kind : {ControlKind::onOffButton, ControlKind::modeButton})
+        for (const auto& [plugin, control] : controlsOfKind(kind))
+        {
+            const IndexedImage image = load(plugin, control.bitmapId);
+            ASSERT_EQ(image.height, 2 * control.frameHeight);
+            int differing = 0;
+            for (int y = 0; y < control.frameHeight; ++y)
+                for (int x = 0; x < image.width; ++x)
+                    differing += image.colorAt(x, y) != image.colorAt(x, y + control.frameHeight);
+            EXPECT_GT(differing, 40) << plugin << "/" << control.bitmapId;
+        }
 }
 
 } // namespace

@@ -1,37 +1,16 @@
-// The chorus as a host sees it: modes, LFO, voices, mixing, bypass, block cutting, rates.
+// The chorus as a host sees it: LFO, voices, mixing, the chain running through bypass, rates.
 #include "PluginFixture.h"
+#include "Signals.h"
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 using namespace testing_support;
 
 namespace
 {
-constexpr int kModulationReading = 9;
-constexpr float kTinyOffset = static_cast<float>(1e-10);
-
-enum
-{
-    kSpeed,
-    kDepth,
-    kMix,
-    kMode,
-    kOnOff
-};
-
-host::StereoBuffer noise(std::size_t frames, float level, unsigned seed = 1)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> sample(-level, level);
-    host::StereoBuffer buffer(frames);
-    for (auto& channel : buffer.channel)
-        for (float& s : channel)
-            s = sample(generator);
-    return buffer;
-}
+const int kModulationReading = kChorus.reading;
 
 host::StereoBuffer renderThrough(Instance& fx, const host::StereoBuffer& input, int hostBlock)
 {
@@ -56,26 +35,6 @@ bool allFiniteWithin(const host::StereoBuffer& buffer, float limit)
     return true;
 }
 } // namespace
-
-TEST(ChorusMode, QuantisesTheTargetAndShowsTheModeNumber)
-{
-    struct Case
-    {
-        float value;
-        float target;
-        const char* display;
-    };
-    const Case cases[] = {{-0.2f, 0.0f, "1"},  {0.0f, 0.0f, "1"},  {0.329f, 0.0f, "1"},
-                          {0.33f, 0.33f, "2"}, {0.5f, 0.33f, "2"}, {0.66f, 0.66f, "3"},
-                          {0.99f, 0.66f, "3"}, {1.0f, 1.0f, "4"},  {7.0f, 1.0f, "4"}};
-    Instance fx(kChorus);
-    for (const Case& c : cases)
-    {
-        fx->setParameter(kMode, c.value);
-        EXPECT_EQ(fx->getParameter(kMode), c.target) << c.value;
-        EXPECT_EQ(fx->parameterDisplay(kMode), c.display) << c.value;
-    }
-}
 
 // Through the modulation reading, voice 0's triangle climbs by one increment per block, holds
 // for one block at each turn and comes back down.
@@ -135,57 +94,20 @@ TEST(ChorusLfo, SpeedSetsTheRateWithinItsClampedRange)
 }
 
 // The LFO steps once per block of at most 64 frames, so its rate follows the host's call size.
-TEST(ChorusBlocks, HundredFrameCallIsTwoBlocksOfSixtyFourAndThirtySix)
+TEST(ChorusLfo, StepsOncePerBlockOfAtMost64Frames)
 {
-    const host::StereoBuffer input = noise(100 * 40, 0.5f);
-    Instance whole(kChorus);
-    const host::StereoBuffer wholeOut = renderThrough(whole, input, 100);
-
-    Instance split(kChorus);
-    host::StereoBuffer splitOut(input.frames());
-    for (std::size_t start = 0; start < input.frames(); start += 100)
-        for (int part : {64, 36})
-        {
-            const std::size_t at = start + (part == 64 ? 0 : 64);
-            float* in[2] = {const_cast<float*>(input.channel[0].data()) + at,
-                            const_cast<float*>(input.channel[1].data()) + at};
-            float* out[2] = {splitOut.channel[0].data() + at, splitOut.channel[1].data() + at};
-            split->processReplacing(in, out, part);
-        }
-    EXPECT_EQ(wholeOut.channel[0], splitOut.channel[0]);
-    EXPECT_EQ(wholeOut.channel[1], splitOut.channel[1]);
-
-    Instance sixtyFour(kChorus);
-    renderThrough(sixtyFour, noise(64 * 40, 0.5f), 64);
-    const float increment = (0.5f + 14.5f * 0.407f * 0.407f) / (44100.0f / 64.0f);
-    EXPECT_NEAR(whole->getParameter(kModulationReading), 80 * increment, 1e-5);
-    EXPECT_NEAR(sixtyFour->getParameter(kModulationReading), 40 * increment, 1e-5);
-}
-
-TEST(ChorusBlocks, FrameCountsOfZeroOrLessChangeNothing)
-{
-    const host::StereoBuffer input = noise(64 * 20, 0.5f);
-    Instance reference(kChorus);
-    const host::StereoBuffer expected = renderThrough(reference, input, 64);
-
-    Instance fx(kChorus);
-    host::StereoBuffer out(input.frames(), 7.0f);
-    for (std::size_t start = 0; start < input.frames(); start += 64)
+    struct Case
     {
-        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
-                        const_cast<float*>(input.channel[1].data()) + start};
-        float* o[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
-        for (VstInt32 frames : {0, -1, -64})
-        {
-            fx->processReplacing(in, o, frames);
-            fx->process(in, o, frames);
-            EXPECT_EQ(o[0][0], 7.0f);
-        }
-        fx->processReplacing(in, o, 64);
+        int hostBlock;
+        int blocks; // in 40 host calls
+    };
+    const float increment = (0.5f + 14.5f * 0.407f * 0.407f) / (44100.0f / 64.0f);
+    for (const Case& c : {Case{100, 80}, Case{64, 40}})
+    {
+        Instance fx(kChorus);
+        renderThrough(fx, noise(static_cast<std::size_t>(c.hostBlock) * 40, 0.5f), c.hostBlock);
+        EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * increment, 1e-5) << c.hostBlock;
     }
-    EXPECT_EQ(out.channel[0], expected.channel[0]);
-    EXPECT_EQ(out.channel[1], expected.channel[1]);
-    EXPECT_EQ(fx->getParameter(kModulationReading), reference->getParameter(kModulationReading));
 }
 
 namespace
@@ -339,26 +261,6 @@ TEST(ChorusMix, ZeroMixIsTheScaledAndClippedDryPath)
             ASSERT_NEAR(output.channel[c][n], cases[n / 64].out, 2e-6) << cases[n / 64].in;
 }
 
-TEST(ChorusBypass, OutputsTheInputPlusTheAlternatingOffset)
-{
-    host::StereoBuffer input = noise(64 * 8, 0.9f);
-    std::fill(input.channel[1].begin(), input.channel[1].begin() + 128, 0.0f); // the offset alone
-    Instance fx(kChorus);
-    fx->setParameter(kOnOff, 0.0f);
-    host::StereoBuffer replaced(input.frames());
-    host::render(*fx.plugin, input, replaced, 64, true);
-    host::StereoBuffer added(input.frames(), 0.25f);
-    host::render(*fx.plugin, input, added, 64, false);
-    for (std::size_t n = 0; n < input.frames(); ++n)
-        for (int c = 0; c < 2; ++c)
-        {
-            const double offset = (n / 64) % 2 == 0 ? kTinyOffset : -kTinyOffset; // 8 blocks per pass
-            const float expected = static_cast<float>(input.channel[c][n] + offset);
-            ASSERT_EQ(replaced.channel[c][n], expected) << n;
-            ASSERT_EQ(added.channel[c][n], 0.25f + expected) << n;
-        }
-}
-
 // Bypass only chooses what is output: filters, voices and LFOs keep running, so switching on
 // again continues exactly as if the effect had never been bypassed.
 TEST(ChorusBypass, KeepsTheChainRunning)
@@ -366,20 +268,16 @@ TEST(ChorusBypass, KeepsTheChainRunning)
     const host::StereoBuffer input = noise(44100, 0.5f);
     Instance always(kChorus);
     Instance bypassed(kChorus);
-    bypassed->setParameter(kOnOff, 0.0f);
+    bypassed->setParameter(kChorusOnOff, 0.0f);
     const std::size_t half = 64 * 300;
     host::StereoBuffer a(input.frames()), b(input.frames());
     for (std::size_t start = 0; start < input.frames(); start += 64)
     {
         if (start == half)
-            bypassed->setParameter(kOnOff, 1.0f);
+            bypassed->setParameter(kChorusOnOff, 1.0f);
         const VstInt32 n = static_cast<VstInt32>(std::min<std::size_t>(64, input.frames() - start));
-        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
-                        const_cast<float*>(input.channel[1].data()) + start};
-        float* outA[2] = {a.channel[0].data() + start, a.channel[1].data() + start};
-        float* outB[2] = {b.channel[0].data() + start, b.channel[1].data() + start};
-        always->processReplacing(in, outA, n);
-        bypassed->processReplacing(in, outB, n);
+        always->processReplacing(input.at(start), a.at(start), n);
+        bypassed->processReplacing(input.at(start), b.at(start), n);
     }
     for (int c = 0; c < 2; ++c)
         EXPECT_TRUE(std::equal(a.channel[c].begin() + half, a.channel[c].end(), b.channel[c].begin() + half)) << c;

@@ -1,6 +1,6 @@
-// The distortion as a host sees it: levels, bypass, the 64-frame cut, the meter and the
-// sample-rate fall-backs.
+// The distortion as a host sees it: levels, the meter and the sample-rate fall-backs.
 #include "PluginFixture.h"
+#include "Signals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,7 @@ namespace
 constexpr int kClean = 0;
 constexpr int kBritishHiGain = 3;
 constexpr int kRazorSharpLead = 4;
-constexpr int kOnOff = 3;
-constexpr int kMeter = 4;
+const int kMeter = kDistortion.reading;
 const double kPi = std::acos(-1.0);
 
 host::StereoBuffer sine(std::size_t frames, double dbfs, double hz = 1000.0, double rate = 44100.0)
@@ -25,17 +24,6 @@ host::StereoBuffer sine(std::size_t frames, double dbfs, double hz = 1000.0, dou
     const double amplitude = std::pow(10.0, dbfs / 20.0);
     for (std::size_t j = 0; j < frames; ++j)
         b.channel[0][j] = b.channel[1][j] = static_cast<float>(amplitude * std::sin(2.0 * kPi * hz * j / rate));
-    return b;
-}
-
-host::StereoBuffer noise(std::size_t frames, float amplitude, unsigned seed = 1)
-{
-    host::StereoBuffer b(frames);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-amplitude, amplitude);
-    for (auto& channel : b.channel)
-        for (auto& sample : channel)
-            sample = uniform(random);
     return b;
 }
 
@@ -61,13 +49,6 @@ host::StereoBuffer renderWith(Instance& fx, const host::StereoBuffer& in, int ho
     return out;
 }
 
-// The offset the chain adds in bypass for the block that contains frame j of a run of calls
-// that all start on a 64-frame boundary, the first block being positive.
-float bypassed(float in, bool positive)
-{
-    const double tiny = static_cast<double>(static_cast<float>(1e-10));
-    return static_cast<float>(static_cast<double>(in) + (positive ? tiny : -tiny));
-}
 } // namespace
 
 struct LevelCase
@@ -101,112 +82,6 @@ TEST_P(DistortionLevel, SineComesOutAtTheExpectedLevelAndNeverAboveOne)
 INSTANTIATE_TEST_SUITE_P(Presets, DistortionLevel,
                          ::testing::Values(LevelCase{kClean, -20.0, -2.0, 2.0},
                                            LevelCase{kRazorSharpLead, -40.0, 20.0, 1000.0}));
-
-TEST(DistortionBypass, PassesInputPlusTheBlockOffsetWhileTheOffsetAlternatesPerBlock)
-{
-    // Inputs near the offset's size so that adding it shows in every sample.
-    const host::StereoBuffer in = noise(150 * 3, 1e-8f);
-    for (bool replacing : {true, false})
-    {
-        Instance fx(kDistortion);
-        fx->setParameter(kOnOff, 0.0f);
-        host::StereoBuffer out(in.frames(), 0.25f);
-        // 150-frame calls are cut into 64 + 64 + 22; the sign flips after each piece.
-        host::render(*fx.plugin, in, out, 150, replacing);
-        bool positive = true;
-        for (std::size_t start = 0; start < in.frames(); start += 150)
-            for (std::size_t piece : {std::size_t{0}, std::size_t{64}, std::size_t{128}})
-            {
-                const std::size_t end = start + (piece == 128 ? 150 : piece + 64);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (std::size_t j = start + piece; j < end; ++j)
-                    {
-                        const float pass = bypassed(in.channel[ch][j], positive);
-                        const float expected = replacing ? pass : 0.25f + pass;
-                        ASSERT_EQ(out.channel[ch][j], expected) << "frame " << j << " replacing " << replacing;
-                    }
-                positive = !positive;
-            }
-    }
-}
-
-TEST(DistortionBypass, EmptyCallsChangeNothing)
-{
-    Instance fx(kDistortion);
-    fx->setParameter(kOnOff, 0.0f);
-    const host::StereoBuffer in = noise(64, 1e-8f);
-    host::StereoBuffer out(64, 0.5f);
-    float* inputs[2] = {const_cast<float*>(in.channel[0].data()), const_cast<float*>(in.channel[1].data())};
-    float* outputs[2] = {out.channel[0].data(), out.channel[1].data()};
-    for (VstInt32 frames : {0, -1, -64})
-    {
-        fx->processReplacing(inputs, outputs, frames);
-        fx->process(inputs, outputs, frames);
-    }
-    for (int ch = 0; ch < 2; ++ch)
-        for (float s : out.channel[ch])
-            ASSERT_EQ(s, 0.5f);
-    // The offset kept its sign: the first real block still adds +kTiny.
-    fx->processReplacing(inputs, outputs, 64);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int j = 0; j < 64; ++j)
-            ASSERT_EQ(out.channel[ch][j], bypassed(in.channel[ch][j], true));
-}
-
-TEST(DistortionCut, HostCallsAreCutIntoPiecesOfAtMost64Frames)
-{
-    const host::StereoBuffer in = noise(150 * 40, 0.5f, 7);
-    Instance whole(kDistortion);
-    selectSettled(whole, kBritishHiGain);
-    const host::StereoBuffer reference = renderWith(whole, in, 150);
-
-    // The same pieces delivered as separate host calls.
-    Instance pieces(kDistortion);
-    selectSettled(pieces, kBritishHiGain);
-    host::StereoBuffer out(in.frames());
-    for (std::size_t start = 0; start < in.frames(); start += 150)
-        for (int piece : {0, 64, 128})
-        {
-            const int n = piece == 128 ? 22 : 64;
-            float* inputs[2] = {const_cast<float*>(in.channel[0].data()) + start + piece,
-                                const_cast<float*>(in.channel[1].data()) + start + piece};
-            float* outputs[2] = {out.channel[0].data() + start + piece, out.channel[1].data() + start + piece};
-            pieces->processReplacing(inputs, outputs, n);
-        }
-    EXPECT_EQ(out.channel[0], reference.channel[0]);
-    EXPECT_EQ(out.channel[1], reference.channel[1]);
-}
-
-TEST(DistortionCut, OutputDoesNotDependOnHostBlocksThatKeepThe64FrameGrid)
-{
-    const host::StereoBuffer in = noise(8192 * 3, 0.5f, 3);
-    Instance reference(kDistortion);
-    selectSettled(reference, kBritishHiGain);
-    const host::StereoBuffer expected = renderWith(reference, in, 64);
-    for (int hostBlock : {128, 512, 8192})
-    {
-        Instance fx(kDistortion);
-        selectSettled(fx, kBritishHiGain);
-        const host::StereoBuffer out = renderWith(fx, in, hostBlock);
-        EXPECT_EQ(out.channel[0], expected.channel[0]) << hostBlock;
-        EXPECT_EQ(out.channel[1], expected.channel[1]) << hostBlock;
-    }
-}
-
-TEST(DistortionCut, AnyHostBlockSizeGivesBoundedOutput)
-{
-    const host::StereoBuffer in = noise(8192 * 2, 1.0f, 5);
-    for (int hostBlock : {1, 2, 63, 65, 100, 1000, 4097, 8192})
-        for (bool replacing : {true, false})
-        {
-            Instance fx(kDistortion);
-            selectSettled(fx, kRazorSharpLead);
-            const host::StereoBuffer out = renderWith(fx, in, hostBlock, replacing);
-            for (int ch = 0; ch < 2; ++ch)
-                for (float s : out.channel[ch])
-                    ASSERT_TRUE(std::isfinite(s) && std::fabs(s) <= 1.0f) << hostBlock;
-        }
-}
 
 class DistortionMeter : public ::testing::TestWithParam<int>
 {

@@ -1,5 +1,6 @@
 // The editor's life as a host sees it: its rectangle, open and close in any order, idle calls
 // at any time, and the requests a host may get wrong.
+#include "GoldenValues.h"
 #include "OpenFiles.h"
 #include "PanelFixture.h"
 
@@ -32,33 +33,26 @@ private:
     const char* name;
     std::optional<std::string> saved;
 };
-
-struct RectCase
-{
-    const PluginKind* kind;
-    int width, height;
-};
 } // namespace
 
-class EditorRect : public ::testing::TestWithParam<RectCase>
+class EditorRect : public ::testing::TestWithParam<const PluginKind*>
 {
 };
 
-TEST_P(EditorRect, isThePanelWithAMarginOfSixRightAndThreeBelow)
+TEST_P(EditorRect, IsThePanelWithAMarginOfSixRightAndThreeBelow)
 {
-    testing_support::Instance fx(*GetParam().kind);
+    testing_support::Instance fx(*GetParam());
+    const PanelDescription& panel = GetParam()->description.panel;
     ERect* rect = nullptr;
     ASSERT_EQ(fx->dispatch(effEditGetRect, 0, 0, &rect), 1);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->right, GetParam().width);
-    EXPECT_EQ(rect->bottom, GetParam().height);
+    EXPECT_EQ(rect->right, panel.width + testing_support::kEditorMarginRight);
+    EXPECT_EQ(rect->bottom, panel.height + testing_support::kEditorMarginBelow);
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, EditorRect,
-                         ::testing::Values(RectCase{&kDistortion, 240, 359}, RectCase{&kChorus, 240, 358}),
-                         [](const auto& info) { return std::string(info.param.kind->name); });
+INSTANTIATE_TEST_SUITE_P(Panels, EditorRect, kBothPlugins, testing_support::kindName);
 
 class EditorWithoutWindow : public ::testing::TestWithParam<const PluginKind*>
 {
@@ -76,13 +70,13 @@ protected:
     }
 };
 
-TEST_P(EditorWithoutWindow, idleBeforeAnyOpenDoesNothing)
+TEST_P(EditorWithoutWindow, IdleBeforeAnyOpenDoesNothing)
 {
     testing_support::Instance fx(*GetParam());
     expectIdleDoesNothing(fx);
 }
 
-TEST_P(EditorWithoutWindow, nullParentIsRefusedAndTheEditorStaysClosed)
+TEST_P(EditorWithoutWindow, NullParentIsRefusedAndTheEditorStaysClosed)
 {
     testing_support::Instance fx(*GetParam());
     EXPECT_EQ(fx->dispatch(effEditOpen, 0, 0, nullptr), 0);
@@ -91,7 +85,7 @@ TEST_P(EditorWithoutWindow, nullParentIsRefusedAndTheEditorStaysClosed)
     fx->dispatch(effEditClose);
 }
 
-TEST_P(EditorWithoutWindow, withoutADisplayTheEffectStillWorksAndOpenAnswersZero)
+TEST_P(EditorWithoutWindow, WithoutADisplayTheEffectStillWorksAndOpenAnswersZero)
 {
     WithoutVariable noDisplay("DISPLAY");
     testing_support::Instance fx(*GetParam());
@@ -114,12 +108,12 @@ INSTANTIATE_TEST_SUITE_P(Panels, EditorWithoutWindow, kBothPlugins, testing_supp
 
 using EditorLifecycle = EditorWindowTest;
 
-TEST_P(EditorLifecycle, opensPaintedWithTheCurrentStateAndReopensWithTheHostsChanges)
+TEST_P(EditorLifecycle, OpensPaintedWithTheCurrentStateAndReopensWithTheHostsChanges)
 {
     fx->setParameter(0, 0.1f);
     fx->setParameter(1, 0.7f);
     fx->setParameter(2, 0.95f);
-    fx->setParameter(isChorus() ? 4 : 3, 0.0f);
+    fx->setParameter(onOffIndex(), 0.0f);
     openEditor();
     EXPECT_EQ(window->childWindows(), 1u);
     // No idle yet: the first paint is complete, the mode buttons all dark.
@@ -133,10 +127,10 @@ TEST_P(EditorLifecycle, opensPaintedWithTheCurrentStateAndReopensWithTheHostsCha
     fx->setParameter(2, 0.33f);
     openEditor();
     EXPECT_EQ(art.mismatches(window->capture(), kind(), expectedFrames(-1)), 0);
-    EXPECT_EQ(art.shownFrame(window->capture(), pieceOf(kind(), Piece::knob, 2)), knobFrame(0.33f));
+    EXPECT_EQ(art.shownFrame(window->capture(), pieceOf(kind(), ControlKind::knob, 2)), knobFrameOf(2, 0.33f));
 }
 
-TEST_P(EditorLifecycle, idleAndCloseAfterCloseDoNothing)
+TEST_P(EditorLifecycle, IdleAndCloseAfterCloseDoNothing)
 {
     openEditor();
     window->idle();
@@ -150,7 +144,7 @@ TEST_P(EditorLifecycle, idleAndCloseAfterCloseDoNothing)
     EXPECT_EQ(fx->getParameter(kind().refresh), 1.0f);
 }
 
-TEST_P(EditorLifecycle, aParentThatIsNoWindowIsRefused)
+TEST_P(EditorLifecycle, AParentThatIsNoWindowIsRefused)
 {
     EXPECT_EQ(fx->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x7ffffffful)), 0);
     EXPECT_EQ(window->childWindows(), 0u);
@@ -160,7 +154,7 @@ TEST_P(EditorLifecycle, aParentThatIsNoWindowIsRefused)
     window->close();
 }
 
-TEST_P(EditorLifecycle, aSecondOpenReplacesTheFirst)
+TEST_P(EditorLifecycle, ASecondOpenReplacesTheFirst)
 {
     openEditor();
     openEditor();
@@ -170,7 +164,7 @@ TEST_P(EditorLifecycle, aSecondOpenReplacesTheFirst)
     EXPECT_EQ(window->childWindows(), 0u);
 }
 
-TEST_P(EditorLifecycle, fiveHundredOpensAndClosesLeaveNoFilesOrWindows)
+TEST_P(EditorLifecycle, FiveHundredOpensAndClosesLeaveNoFilesOrWindows)
 {
     openEditor();
     window->close();
@@ -185,12 +179,12 @@ TEST_P(EditorLifecycle, fiveHundredOpensAndClosesLeaveNoFilesOrWindows)
     EXPECT_EQ(window->childWindows(), 0u);
 }
 
-TEST_P(EditorLifecycle, aHostProgramChangeIsShownAfterOneIdle)
+TEST_P(EditorLifecycle, AHostProgramChangeIsShownAfterOneIdle)
 {
     openEditor();
     window->idle();
-    const Piece& selector = pieceOf(kind(), Piece::selector, -1);
-    const int fieldWidth = art.width(selector);
+    const Piece& selector = selectorOf(kind());
+    const int fieldWidth = selector.width;
     const host::Picture before = window->capture().crop(selector.left, selector.top, fieldWidth, selector.frameHeight);
 
     fx->setProgram(3);
@@ -212,14 +206,14 @@ INSTANTIATE_TEST_SUITE_P(Panels, EditorLifecycle, kBothPlugins, testing_support:
 // The distortion redraws its controls when the effect asks for it, the chorus on every idle.
 using DistortionFollowing = EditorWindowTest;
 
-TEST_P(DistortionFollowing, hostAutomationMovesTheKnobOnTheNextIdleThroughTheRefreshRequest)
+TEST_P(DistortionFollowing, HostAutomationMovesTheKnobOnTheNextIdleThroughTheRefreshRequest)
 {
     openEditor();
     window->idle();
     fx->setParameter(1, 0.9f);
     EXPECT_EQ(fx->getParameter(kind().refresh), 1.0f);
     window->idle();
-    EXPECT_EQ(shownFrame(Piece::knob, 1), knobFrame(0.9f));
+    EXPECT_EQ(shownFrame(ControlKind::knob, 1), knobFrameOf(1, 0.9f));
     EXPECT_EQ(fx->getParameter(kind().refresh), 0.0f);
 
     // Without a request the following idles leave the controls alone.
@@ -227,27 +221,27 @@ TEST_P(DistortionFollowing, hostAutomationMovesTheKnobOnTheNextIdleThroughTheRef
     fx->setParameter(kind().refresh, 0.0f);
     for (int i = 0; i < 3; ++i)
         window->idle();
-    EXPECT_EQ(shownFrame(Piece::knob, 1), knobFrame(0.9f));
+    EXPECT_EQ(shownFrame(ControlKind::knob, 1), knobFrameOf(1, 0.9f));
     fx->setParameter(kind().refresh, 1.0f);
     window->idle();
-    EXPECT_EQ(shownFrame(Piece::knob, 1), knobFrame(0.2f));
+    EXPECT_EQ(shownFrame(ControlKind::knob, 1), knobFrameOf(1, 0.2f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, DistortionFollowing, ::testing::Values(&kDistortion), testing_support::kindName);
 
 using ChorusFollowing = EditorWindowTest;
 
-TEST_P(ChorusFollowing, hostAutomationMovesTheKnobOnTheNextIdleWithoutARequest)
+TEST_P(ChorusFollowing, HostAutomationMovesTheKnobOnTheNextIdleWithoutARequest)
 {
     openEditor();
     window->idle();
     fx->setParameter(1, 0.9f);
     fx->setParameter(kind().refresh, 0.0f);
     window->idle();
-    EXPECT_EQ(shownFrame(Piece::knob, 1), knobFrame(0.9f));
+    EXPECT_EQ(shownFrame(ControlKind::knob, 1), knobFrameOf(1, 0.9f));
 }
 
-TEST_P(ChorusFollowing, theModeGroupLightsTheButtonOfTheAutomatedMode)
+TEST_P(ChorusFollowing, TheModeGroupLightsTheButtonOfTheAutomatedMode)
 {
     openEditor();
     struct Case
@@ -257,11 +251,11 @@ TEST_P(ChorusFollowing, theModeGroupLightsTheButtonOfTheAutomatedMode)
     };
     for (const Case& c : {Case{0.2f, 0}, Case{0.5f, 1}, Case{0.99f, 2}, Case{1.0f, 3}, Case{0.0f, 0}})
     {
-        fx->setParameter(3, c.mode);
+        fx->setParameter(kMode, c.mode);
         window->idle();
         const host::Picture screen = window->capture();
-        for (int button = 0; button < 4; ++button)
-            EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, button)), button == c.lit ? 1 : 0)
+        for (int button = 0; button < kNumChorusModes; ++button)
+            EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), ControlKind::modeButton, button)), button == c.lit ? 1 : 0)
                 << "Mode " << c.mode << ", button " << button;
     }
 }

@@ -1,6 +1,6 @@
 // Editors seen from a host: each plug-in's editor open in a real X11 window (EditorWindow),
-// with what the window shows compared against the committed artwork, piece by piece. The
-// tables below are the panels as the artwork and the plug-ins' documentation place them.
+// with what the window shows compared against the committed artwork, piece by piece, where
+// the plug-in's description places them.
 #pragma once
 
 #include "CBitmap.h"
@@ -19,51 +19,25 @@ namespace panel_test
 {
 using testing_support::PluginKind;
 
-// A film strip placed on the panel, and the effect value it shows.
-struct Piece
-{
-    enum Kind
-    {
-        knob,
-        onOff,
-        display,
-        modeButton,
-        selector
-    };
-    Kind kind;
-    int left, top;
-    int bitmapId;
-    int frameHeight;
-    int index; // parameter shown (knob, on/off), pseudo-parameter read (display), button (mode)
-};
+// A film strip placed on the panel: one control of the description.
+using Piece = PanelControl;
 
-inline const std::vector<Piece>& piecesOf(const PluginKind& kind)
-{
-    static const std::vector<Piece> distortion = {
-        {Piece::onOff, 8, 270, 130, 72, 3}, {Piece::display, 56, 175, 131, 54, 4},
-        {Piece::knob, 21, 29, 132, 68, 0},  {Piece::knob, 141, 28, 133, 68, 1},
-        {Piece::knob, 80, 98, 134, 68, 2},  {Piece::selector, 64, 245, 129, 14, -1},
-    };
-    static const std::vector<Piece> chorus = {
-        {Piece::onOff, 8, 270, 130, 72, 4},        {Piece::modeButton, 27, 197, 135, 37, 0},
-        {Piece::modeButton, 72, 197, 136, 37, 1},  {Piece::modeButton, 117, 197, 137, 37, 2},
-        {Piece::modeButton, 162, 197, 138, 37, 3}, {Piece::display, 78, 13, 131, 16, 9},
-        {Piece::knob, 21, 29, 132, 68, 0},         {Piece::knob, 141, 28, 133, 68, 1},
-        {Piece::knob, 80, 98, 134, 68, 2},         {Piece::selector, 65, 244, 129, 16, -1},
-    };
-    return &kind == &testing_support::kDistortion ? distortion : chorus;
-}
+inline const PanelDescription& piecesOf(const PluginKind& kind) { return kind.description.panel; }
 
-inline const Piece& pieceOf(const PluginKind& kind, Piece::Kind pieceKind, int index)
+// The control of a kind showing parameter or reading index; for mode buttons, the index-th one.
+inline const Piece& pieceOf(const PluginKind& kind, ControlKind pieceKind, int index)
 {
+    int modeButtons = 0;
     for (const Piece& piece : piecesOf(kind))
-        if (piece.kind == pieceKind && piece.index == index)
+        if (piece.kind == pieceKind &&
+            (pieceKind == ControlKind::modeButton ? modeButtons++ == index : piece.tag == index))
             return piece;
     ADD_FAILURE() << "no such piece";
-    return piecesOf(kind).front();
+    return *piecesOf(kind).begin();
 }
 
-inline int centreX(const Piece& piece, int width) { return piece.left + width / 2; }
+// The preset selector, which shows no parameter.
+inline const Piece& selectorOf(const PluginKind& kind) { return *piecesOf(kind).first(ControlKind::presetSelector); }
 
 // The committed BMPs, decoded by the kit.
 class Artwork
@@ -91,7 +65,6 @@ public:
         }
         return *bitmap;
     }
-    int width(const Piece& piece) { return bitmap(piece.bitmapId).getWidth(); }
     int frameCount(const Piece& piece) { return bitmap(piece.bitmapId).getHeight() / piece.frameHeight; }
 
     // Whether the screen shows frame of the piece's strip at the piece's place, pixel for pixel.
@@ -120,7 +93,7 @@ public:
     // i-th piece drawn over it; the host's margin right and below must show the host's black.
     int mismatches(const host::Picture& screen, const PluginKind& kind, const std::vector<int>& frames)
     {
-        const CBitmap& background = bitmap(128);
+        const CBitmap& background = bitmap(piecesOf(kind).backgroundId);
         host::Picture expected = screen;
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
@@ -129,20 +102,22 @@ public:
                         ? background.getPixels()[y * background.getWidth() + x]
                         : 0xff000000u;
         std::vector<bool> skip(expected.pixels.size(), false);
-        const std::vector<Piece>& pieces = piecesOf(kind);
-        for (std::size_t i = 0; i < pieces.size(); ++i)
+        const PanelDescription& pieces = piecesOf(kind);
+        for (int i = 0; i < pieces.numControls; ++i)
         {
-            const Piece& piece = pieces[i];
+            const Piece& piece = pieces.controls[i];
             const CBitmap& strip = bitmap(piece.bitmapId);
             for (int y = 0; y < piece.frameHeight; ++y)
                 for (int x = 0; x < strip.getWidth(); ++x)
                 {
                     const std::size_t at = static_cast<std::size_t>((piece.top + y) * screen.width + piece.left + x);
-                    if (piece.kind == Piece::selector)
+                    if (piece.kind == ControlKind::presetSelector)
                         skip[at] = true;
                     else
                         expected.pixels[at] =
-                            strip.getPixels()[(frames[i] * piece.frameHeight + y) * strip.getWidth() + x];
+                            strip.getPixels()[(frames[static_cast<std::size_t>(i)] * piece.frameHeight + y) *
+                                                  strip.getWidth() +
+                                              x];
                 }
         }
         int count = 0;
@@ -156,15 +131,17 @@ private:
     std::map<int, CBitmap*> bitmaps;
 };
 
-// The frame each kind of control must show for a value.
-inline int knobFrame(float value) { return value < 0.0f ? 0 : static_cast<int>(std::floor(value * 54.0)); }
-inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
-inline int displayFrame(float reading)
+// The frame each kind of control must show for a value: a knob the frame its value reaches, a
+// display the nearest, both over the frames the control shows.
+inline int knobFrame(float value, int frames)
 {
-    return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * 9.0 + 0.5);
+    return value < 0.0f ? 0 : static_cast<int>(std::floor(value * (frames - 1.0)));
 }
-// The lit mode button for a Mode value.
-inline int modeButtonOf(float mode) { return mode < 0.33f ? 0 : mode < 0.66f ? 1 : mode < 1.0f ? 2 : 3; }
+inline int onOffFrame(float value) { return value == 0.0f ? 0 : 1; }
+inline int displayFrame(float reading, int frames)
+{
+    return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * (frames - 1.0) + 0.5);
+}
 
 // A begin or end of edit (value 0) or an automation message, as the host saw it.
 struct EditCall
@@ -194,6 +171,8 @@ protected:
 
     const PluginKind& kind() const { return *GetParam(); }
     bool isChorus() const { return &kind() == &testing_support::kChorus; }
+    // The parameter the on/off button switches.
+    VstInt32 onOffIndex() const { return kind().onOff; }
     host::Host& hostSide() { return fx.host; }
 
     void openEditor()
@@ -207,30 +186,36 @@ protected:
     std::vector<int> expectedFrames(int litModeButton)
     {
         std::vector<int> frames;
+        int modeButton = 0;
         for (const Piece& piece : piecesOf(kind()))
+        {
+            const float value = fx->getParameter(static_cast<VstInt32>(piece.tag));
             switch (piece.kind)
             {
-            case Piece::knob:
-                frames.push_back(knobFrame(fx->getParameter(piece.index)));
+            case ControlKind::knob:
+                frames.push_back(knobFrame(value, piece.frames));
                 break;
-            case Piece::onOff:
-                frames.push_back(onOffFrame(fx->getParameter(piece.index)));
+            case ControlKind::onOffButton:
+                frames.push_back(onOffFrame(value));
                 break;
-            case Piece::display:
-                frames.push_back(displayFrame(fx->getParameter(piece.index)));
+            case ControlKind::display:
+                frames.push_back(displayFrame(value, piece.frames));
                 break;
-            case Piece::modeButton:
-                frames.push_back(piece.index == litModeButton ? 1 : 0);
+            case ControlKind::modeButton:
+                frames.push_back(modeButton++ == litModeButton ? 1 : 0);
                 break;
-            case Piece::selector:
+            case ControlKind::presetSelector:
                 frames.push_back(0);
                 break;
             }
+        }
         return frames;
     }
-    int litModeButton() { return isChorus() ? modeButtonOf(fx->getParameter(3)) : -1; }
+    int litModeButton() { return isChorus() ? chorusModeIndex(fx->getParameter(kMode)) : -1; }
 
-    int shownFrame(Piece::Kind pieceKind, int index)
+    int knobFrameOf(int knob, float value) { return knobFrame(value, pieceOf(kind(), ControlKind::knob, knob).frames); }
+
+    int shownFrame(ControlKind pieceKind, int index)
     {
         return art.shownFrame(window->capture(), pieceOf(kind(), pieceKind, index));
     }

@@ -9,7 +9,7 @@ using testing_support::kDistortion;
 
 using PanelPixels = EditorWindowTest;
 
-TEST_P(PanelPixels, knobsShowFrameFloorOfValueTimes54)
+TEST_P(PanelPixels, KnobsShowFrameFloorOfValueTimes54)
 {
     openEditor();
     for (float value : {0.0f, 0.3f, 0.5f, 0.52f, 0.999f, 1.0f, -0.2f, 1.5f})
@@ -17,27 +17,27 @@ TEST_P(PanelPixels, knobsShowFrameFloorOfValueTimes54)
         {
             fx->setParameter(knob, value);
             window->idle();
-            EXPECT_EQ(shownFrame(Piece::knob, knob), knobFrame(std::clamp(value, 0.0f, 1.0f)))
+            EXPECT_EQ(shownFrame(ControlKind::knob, knob), knobFrameOf(knob, std::clamp(value, 0.0f, 1.0f)))
                 << "knob " << knob << " at " << value;
         }
 }
 
-TEST_P(PanelPixels, onOffShowsTheLitLampExactlyWhenOn)
+TEST_P(PanelPixels, OnOffShowsTheLitLampExactlyWhenOn)
 {
-    const int onOff = isChorus() ? 4 : 3;
+    const int onOff = onOffIndex();
     openEditor();
     for (float value : {0.0f, 1.0f, 0.0f, 0.5f})
     {
         fx->setParameter(onOff, value);
         window->idle();
-        EXPECT_EQ(shownFrame(Piece::onOff, onOff), onOffFrame(value)) << value;
+        EXPECT_EQ(shownFrame(ControlKind::onOffButton, onOff), onOffFrame(value)) << value;
     }
 }
 
-TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
+TEST_P(PanelPixels, TheDisplayShowsItsReadingRounded)
 {
     openEditor();
-    const Piece& display = pieceOf(kind(), Piece::display, kind().reading);
+    const Piece& display = pieceOf(kind(), ControlKind::display, kind().reading);
     // Silence, then square waves ever louder, driven hard.
     fx->setParameter(2, 1.0f);
     std::vector<int> seen;
@@ -51,7 +51,7 @@ TEST_P(PanelPixels, theDisplayShowsItsReadingRounded)
         const float reading = fx->getParameter(kind().reading);
         window->idle();
         const int frame = art.shownFrame(window->capture(), display);
-        EXPECT_EQ(frame, displayFrame(reading)) << "reading " << reading;
+        EXPECT_EQ(frame, displayFrame(reading, display.frames)) << "reading " << reading;
         seen.push_back(frame);
     }
     // The shown frame is searched among all frames of the strip, the meter's two unused ones too.

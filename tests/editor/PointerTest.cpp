@@ -3,6 +3,7 @@
 #include "PanelFixture.h"
 
 #include "COptionMenu.h"
+#include "GoldenValues.h"
 
 using namespace panel_test;
 using testing_support::kChorus;
@@ -10,8 +11,6 @@ using testing_support::kDistortion;
 
 namespace
 {
-constexpr float kModeValues[] = {0.0f, 0.33f, 0.66f, 1.0f};
-
 // The factory values of a program, read from an instance of their own.
 std::vector<float> programValues(const PluginKind& kind, int program)
 {
@@ -32,11 +31,8 @@ protected:
         int x, y;
     };
 
-    Point centreOf(const Piece& piece)
-    {
-        return {piece.left + art.width(piece) / 2, piece.top + piece.frameHeight / 2};
-    }
-    Point centreOf(Piece::Kind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
+    Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
+    Point centreOf(ControlKind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
 
     void clickOn(Point at) { window->click(at.x, at.y); }
 
@@ -52,7 +48,7 @@ protected:
     // editor has handled the release, so what it shows is what that one idle call drew.
     void choosePreset(int entry)
     {
-        const Piece& selector = pieceOf(kind(), Piece::selector, -1);
+        const Piece& selector = selectorOf(kind());
         clickOn(centreOf(selector));
         const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
                       COptionMenuList::kEntryHeight / 2;
@@ -64,12 +60,11 @@ protected:
         EXPECT_TRUE(window->idleUntil([this, entry] { return fx->program() == entry; }));
     }
 
-    int onOffIndex() const { return isChorus() ? 4 : 3; }
     // A spot of bare panel, away from every control.
     static constexpr Point kBarePanel{228, 8};
 };
 
-TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKnobs)
+TEST_P(PointerTest, LinearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKnobs)
 {
     struct Case
     {
@@ -94,7 +89,7 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
         SCOPED_TRACE(::testing::Message() << "knob " << c.knob << " moved " << c.pixels);
         fx->setParameter(c.knob, 0.8f);
         window->idle();
-        const Point centre = centreOf(Piece::knob, c.knob);
+        const Point centre = centreOf(ControlKind::knob, c.knob);
 
         // Control-click: the default, 0.5, reaches the host.
         hostSide().clearCalls();
@@ -118,26 +113,26 @@ TEST_P(PointerTest, linearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
         EXPECT_EQ(fx->getParameter(c.knob), c.sent);
         // A detent value also puts the knob on its centre frame.
         window->idle();
-        EXPECT_EQ(shownFrame(Piece::knob, c.knob), knobFrame(c.sent));
+        EXPECT_EQ(shownFrame(ControlKind::knob, c.knob), knobFrameOf(c.knob, c.sent));
     }
 }
 
-TEST_P(PointerTest, theOnOffButtonTogglesItsParameterWithoutBeginOrEnd)
+TEST_P(PointerTest, TheOnOffButtonTogglesItsParameterWithoutBeginOrEnd)
 {
     openEditor();
     const float start = fx->getParameter(onOffIndex());
     for (float expected : {start == 0.0f ? 1.0f : 0.0f, start == 0.0f ? 0.0f : 1.0f})
     {
         hostSide().clearCalls();
-        clickOn(centreOf(Piece::onOff, onOffIndex()));
+        clickOn(centreOf(ControlKind::onOffButton, onOffIndex()));
         EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterAutomate, onOffIndex(), expected}}));
         EXPECT_EQ(fx->getParameter(onOffIndex()), expected);
         window->idle();
-        EXPECT_EQ(shownFrame(Piece::onOff, onOffIndex()), onOffFrame(expected));
+        EXPECT_EQ(shownFrame(ControlKind::onOffButton, onOffIndex()), onOffFrame(expected));
     }
 }
 
-TEST_P(PointerTest, aChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
+TEST_P(PointerTest, AChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
 {
     openEditor();
     window->idle();
@@ -156,7 +151,7 @@ TEST_P(PointerTest, aChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
     // Dismissed without a choice: nothing happens.
     fx->setParameter(2, 0.1f);
     window->idle();
-    const Piece& selector = pieceOf(kind(), Piece::selector, -1);
+    const Piece& selector = selectorOf(kind());
     clickOn(centreOf(selector));
     hostSide().clearCalls();
     clickOn(kBarePanel);
@@ -168,13 +163,13 @@ TEST_P(PointerTest, aChosenPresetIsSetAndShownAtOnceWithoutTheHostsHelp)
 
 // A host's whole session with a real window: drag a knob in the host's default (circular)
 // mode, switch the effect, pick a preset, and look at the window and the list.
-TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
+TEST_P(PointerTest, AHostSessionInARealWindowLooksLikeTheArtwork)
 {
     fx->setParameter(2, 0.2f);
     openEditor();
     window->idle();
 
-    const Point drive = centreOf(Piece::knob, 2);
+    const Point drive = centreOf(ControlKind::knob, 2);
     window->moveTo(drive.x + 20, drive.y);
     window->press();
     window->moveTo(drive.x, drive.y + 20); // a quarter turn clockwise: a third of the range
@@ -186,7 +181,7 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
 
     const float onOffBefore = fx->getParameter(onOffIndex());
     hostSide().clearCalls();
-    clickOn(centreOf(Piece::onOff, onOffIndex()));
+    clickOn(centreOf(ControlKind::onOffButton, onOffIndex()));
     EXPECT_EQ(automationOf(onOffIndex()), std::vector<float>{onOffBefore == 0.0f ? 1.0f : 0.0f});
     window->idle();
     const std::string prefix = std::string(CAPTURE_DIR) + "/" + kind().name;
@@ -195,7 +190,7 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
     EXPECT_EQ(art.mismatches(screen, kind(), expectedFrames(litModeButton())), 0);
 
     // The open list, in the scheme's colours, with the entry under the pointer marked.
-    const Piece& selector = pieceOf(kind(), Piece::selector, -1);
+    const Piece& selector = selectorOf(kind());
     clickOn(centreOf(selector));
     const int listTop = selector.top + selector.frameHeight;
     const int hovered = 7;
@@ -203,9 +198,11 @@ TEST_P(PointerTest, aHostSessionInARealWindowLooksLikeTheArtwork)
     const host::Picture withList =
         window->captureScreen(0, 0, window->width(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
     EXPECT_TRUE(withList.savePng(prefix + "_session_list.png"));
-    const int right = selector.left + art.width(selector) - 2;
-    EXPECT_EQ(withList.at(right, listTop + 2 * COptionMenuList::kEntryHeight + 1), 0xfff3f4f8u);
-    EXPECT_EQ(withList.at(right, listTop + hovered * COptionMenuList::kEntryHeight + 1), 0xffc8c8cdu);
+    const int right = selector.right() - 2;
+    EXPECT_EQ(withList.at(right, listTop + 2 * COptionMenuList::kEntryHeight + 1),
+              0xff000000u | testing_support::kListBackground);
+    EXPECT_EQ(withList.at(right, listTop + hovered * COptionMenuList::kEntryHeight + 1),
+              0xff000000u | testing_support::kListHover);
 
     window->press();
     window->release();
@@ -222,42 +219,43 @@ INSTANTIATE_TEST_SUITE_P(Panels, PointerTest, kBothPlugins, testing_support::kin
 // The four mode buttons as one radio group for the Mode parameter.
 using ModeButtons = PointerTest;
 
-TEST_P(ModeButtons, eachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
+TEST_P(ModeButtons, EachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
 {
     openEditor();
     window->idle();
     for (int button : {2, 0, 1, 3, 3})
     {
         SCOPED_TRACE(::testing::Message() << "button " << button);
-        const float mode = kModeValues[button];
-        const Point at = centreOf(Piece::modeButton, button);
+        const float mode = kChorusModes[button].value;
+        const Point at = centreOf(ControlKind::modeButton, button);
         window->moveTo(at.x, at.y);
         hostSide().clearCalls();
         window->press();
         EXPECT_EQ(editCalls(),
-                  (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f}, {audioMasterAutomate, 3, mode}}));
+                  (std::vector<EditCall>{{audioMasterBeginEdit, kMode, 0.0f}, {audioMasterAutomate, kMode, mode}}));
         for (const bool released : {false, true})
         {
             const host::Picture screen = window->capture();
-            for (int other = 0; other < 4; ++other)
-                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), Piece::modeButton, other)), other == button ? 1 : 0)
+            for (int other = 0; other < kNumChorusModes; ++other)
+                EXPECT_EQ(art.shownFrame(screen, pieceOf(kind(), ControlKind::modeButton, other)),
+                          other == button ? 1 : 0)
                     << (released ? "released, " : "held, ") << "button " << other;
             if (!released)
                 window->release();
         }
-        EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterBeginEdit, 3, 0.0f},
-                                                      {audioMasterAutomate, 3, mode},
-                                                      {audioMasterAutomate, 3, mode},
-                                                      {audioMasterEndEdit, 3, 0.0f}}));
-        EXPECT_EQ(fx->getParameter(3), mode);
+        EXPECT_EQ(editCalls(), (std::vector<EditCall>{{audioMasterBeginEdit, kMode, 0.0f},
+                                                      {audioMasterAutomate, kMode, mode},
+                                                      {audioMasterAutomate, kMode, mode},
+                                                      {audioMasterEndEdit, kMode, 0.0f}}));
+        EXPECT_EQ(fx->getParameter(kMode), mode);
     }
 }
 
-TEST_P(ModeButtons, leavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
+TEST_P(ModeButtons, LeavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
 {
     openEditor();
     window->idle();
-    const Point at = centreOf(Piece::modeButton, 1);
+    const Point at = centreOf(ControlKind::modeButton, 1);
     window->moveTo(at.x, at.y);
     hostSide().clearCalls();
     window->press();
@@ -267,13 +265,13 @@ TEST_P(ModeButtons, leavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
     window->release();
     const std::vector<EditCall> calls = editCalls();
     ASSERT_GE(calls.size(), 3u);
-    EXPECT_EQ(calls.front(), (EditCall{audioMasterBeginEdit, 3, 0.0f}));
-    EXPECT_EQ(calls.back(), (EditCall{audioMasterEndEdit, 3, 0.0f}));
+    EXPECT_EQ(calls.front(), (EditCall{audioMasterBeginEdit, kMode, 0.0f}));
+    EXPECT_EQ(calls.back(), (EditCall{audioMasterEndEdit, kMode, 0.0f}));
     for (std::size_t i = 1; i + 1 < calls.size(); ++i)
-        EXPECT_EQ(calls[i], (EditCall{audioMasterAutomate, 3, 0.33f})) << i;
-    EXPECT_EQ(fx->getParameter(3), 0.33f);
+        EXPECT_EQ(calls[i], (EditCall{audioMasterAutomate, kMode, kChorusModes[1].value})) << i;
+    EXPECT_EQ(fx->getParameter(kMode), kChorusModes[1].value);
     window->idle();
-    EXPECT_EQ(shownFrame(Piece::modeButton, 1), 1);
+    EXPECT_EQ(shownFrame(ControlKind::modeButton, 1), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, ModeButtons, ::testing::Values(&kChorus), testing_support::kindName);

@@ -43,7 +43,7 @@ class BmpDecoding : public ::testing::TestWithParam<BmpCase>
 {
 };
 
-TEST_P(BmpDecoding, readsEveryPixelInPlace)
+TEST_P(BmpDecoding, ReadsEveryPixelInPlace)
 {
     const BmpCase c = GetParam();
     const IndexedImage source = gradientImage(c.width, 4);
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpDecoding,
                                            BmpCase{24, false, 5}, BmpCase{24, true, 2}, BmpCase{8, false, 5, false},
                                            BmpCase{8, true, 3, false}, BmpCase{24, false, 5, false}));
 
-TEST(BmpDecoding, refusesWhatItCannotRead)
+TEST(BmpDecoding, RefusesWhatItCannotRead)
 {
     const std::vector<unsigned char> good = encodeBmp(gradientImage(5, 4), 8, false);
     std::vector<std::vector<unsigned char>> bad(4, good);
@@ -85,7 +85,7 @@ TEST(BmpDecoding, refusesWhatItCannotRead)
     }
 }
 
-TEST(BitmapResources, loadsEmbeddedBitmapsById)
+TEST(BitmapResources, LoadsEmbeddedBitmapsById)
 {
     const CBitmap knob(kKnobId);
     ASSERT_TRUE(knob.isLoaded());
@@ -98,7 +98,7 @@ TEST(BitmapResources, loadsEmbeddedBitmapsById)
     EXPECT_FALSE(CBitmap(999).isLoaded());
 }
 
-TEST(BitmapReferences, framesAndControlsHoldTheirBitmapsWhileTheyLive)
+TEST(BitmapReferences, FramesAndControlsHoldTheirBitmapsWhileTheyLive)
 {
     CBitmap* bitmap = new CBitmap(kOnOffId);
     auto* frame = new CFrame({0, 0, 10, 10}, nullptr, nullptr);

@@ -23,7 +23,7 @@ class ShownFrame : public KitTest, public ::testing::WithParamInterface<FrameCas
 {
 };
 
-TEST_P(ShownFrame, followsTheValueOfEachKind)
+TEST_P(ShownFrame, FollowsTheValueOfEachKind)
 {
     const FrameCase c = GetParam();
     editor->knob->setValue(c.value);
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ShownFrame,
                                            FrameCase{0.5f, 27, 5, 1}, FrameCase{0.999f, 53, 9, 1},
                                            FrameCase{1.0f, 54, 9, 1}, FrameCase{2.0f, 54, 9, 1}));
 
-TEST_F(KitTest, knobDragIsBracketedWithItsEditIndexAndReportsEachChange)
+TEST_F(KitTest, KnobDragIsBracketedWithItsEditIndexAndReportsEachChange)
 {
     editor->setKnobMode(kLinearMode);
     editor->knob->setValue(0.5f);
@@ -75,7 +75,7 @@ class KnobDrag : public KitTest, public ::testing::WithParamInterface<DragCase>
 {
 };
 
-TEST_P(KnobDrag, movesByTheModeAndModifiers)
+TEST_P(KnobDrag, MovesByTheModeAndModifiers)
 {
     const DragCase c = GetParam();
     editor->setKnobMode(c.knobMode);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"altMakesLinearCircular", kLinearMode, kAlt, {20, 10}, 0.5f + 1.0f / 3}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KitTest, knobDragWorksFromThePressNotFromValuesSetDuringIt)
+TEST_F(KitTest, KnobDragWorksFromThePressNotFromValuesSetDuringIt)
 {
     editor->setKnobMode(kLinearMode);
     editor->knob->setValue(0.3f);
@@ -118,7 +118,7 @@ TEST_F(KitTest, knobDragWorksFromThePressNotFromValuesSetDuringIt)
     frame->onMouseUp({18, 10}, kLButton);
 }
 
-TEST_F(KitTest, shiftPressedDuringADragContinuesFromWhereTheKnobIs)
+TEST_F(KitTest, ShiftPressedDuringADragContinuesFromWhereTheKnobIs)
 {
     editor->setKnobMode(kLinearMode);
     editor->knob->setValue(0.5f);
@@ -131,7 +131,7 @@ TEST_F(KitTest, shiftPressedDuringADragContinuesFromWhereTheKnobIs)
     frame->onMouseUp({70, 10}, kLButton | kShift);
 }
 
-TEST_F(KitTest, controlClickSetsTheDefaultAndReportsOnlyAChange)
+TEST_F(KitTest, ControlClickSetsTheDefaultAndReportsOnlyAChange)
 {
     editor->knob->setDefaultValue(0.5f);
     editor->knob->setValue(0.8f);
@@ -151,7 +151,7 @@ TEST_F(KitTest, controlClickSetsTheDefaultAndReportsOnlyAChange)
     EXPECT_EQ(editor->knob->getValue(), 0.8f);
 }
 
-TEST_F(KitTest, wheelStepsTheKnobWithinItsRange)
+TEST_F(KitTest, WheelStepsTheKnobWithinItsRange)
 {
     editor->knob->setValue(0.995f);
     EXPECT_TRUE(frame->onWheel(kKnobCentre, 1.0f, 0));
@@ -173,7 +173,7 @@ class KickButton : public KitTest, public ::testing::WithParamInterface<KickCase
 {
 };
 
-TEST_P(KickButton, reportsPressLeaveReenterAndRelease)
+TEST_P(KickButton, ReportsPressLeaveReenterAndRelease)
 {
     const KickCase c = GetParam();
     const CPoint inside{26, 12};
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(States, KickButton,
                          ::testing::Values(KickCase{"dark", 0.0f, {1, 0, 1, 0}}, KickCase{"lit", 1.0f, {0, 1, 0, 0}}),
                          [](const ::testing::TestParamInfo<KickCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KitTest, kickButtonReleasedOutsideReportsZero)
+TEST_F(KitTest, KickButtonReleasedOutsideReportsZero)
 {
     frame->onMouseDown({26, 12}, kLButton);
     frame->onMouseMoved({50, 40}, kLButton);
@@ -204,7 +204,7 @@ TEST_F(KitTest, kickButtonReleasedOutsideReportsZero)
     EXPECT_EQ(shownFrame(TestEditor::kKickRect, 2), 0);
 }
 
-TEST_F(KitTest, onOffButtonTogglesOnLeftClicksWithoutEditBrackets)
+TEST_F(KitTest, OnOffButtonTogglesOnLeftClicksWithoutEditBrackets)
 {
     click({26, 2});
     click({26, 2});
@@ -216,7 +216,7 @@ TEST_F(KitTest, onOffButtonTogglesOnLeftClicksWithoutEditBrackets)
     EXPECT_EQ(editor->onOff->getValue(), 0.0f);
 }
 
-TEST_F(KitTest, displayNeverReports)
+TEST_F(KitTest, DisplayNeverReports)
 {
     click({38, 1});
     frame->onWheel({38, 1}, 1.0f, 0);

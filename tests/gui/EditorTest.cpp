@@ -2,7 +2,7 @@
 
 #include <thread>
 
-TEST(Editor, registersWithItsEffectAndReportsItsRect)
+TEST(Editor, RegistersWithItsEffectAndReportsItsRect)
 {
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);
@@ -15,7 +15,7 @@ TEST(Editor, registersWithItsEffectAndReportsItsRect)
     EXPECT_EQ(rect->bottom, testbitmaps::kPanelHeight);
 }
 
-TEST(Editor, refusesANullParentAndStaysClosed)
+TEST(Editor, RefusesANullParentAndStaysClosed)
 {
     FakeEffect effect;
     auto* editor = new TestEditor(&effect);
@@ -25,7 +25,7 @@ TEST(Editor, refusesANullParentAndStaysClosed)
     editor->close();
 }
 
-TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
+TEST_F(KitTest, ReopeningAndClosingTwiceLeaveNothingBehind)
 {
     // Each frame holds one reference to the editor's background: a frame left alive shows here.
     EXPECT_EQ(editor->background->getNbReference(), 2);
@@ -38,7 +38,7 @@ TEST_F(KitTest, reopeningAndClosingTwiceLeaveNothingBehind)
     editor->idle();
 }
 
-TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
+TEST_F(KitTest, UpdateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
 {
     std::thread audio([this] {
         editor->postUpdate();
@@ -50,7 +50,7 @@ TEST_F(KitTest, updateRunsOnceOnTheNextIdleAfterPostUpdateFromAnyThread)
     EXPECT_EQ(editor->updates, 1);
 }
 
-TEST_F(KitTest, dirtyControlsAreRedrawnOnIdleOnly)
+TEST_F(KitTest, DirtyControlsAreRedrawnOnIdleOnly)
 {
     editor->knob->setValue(1.0f);
     EXPECT_TRUE(editor->knob->isDirty());

@@ -43,7 +43,7 @@ protected:
     COptionMenuScheme* scheme = new COptionMenuScheme;
 };
 
-TEST_F(OptionMenuTest, clickOpensTheListBelowTheField)
+TEST_F(OptionMenuTest, ClickOpensTheListBelowTheField)
 {
     const COptionMenuList& list = openList();
     EXPECT_EQ(list.getViewSize().left, TestEditor::kMenuRect.left);
@@ -53,7 +53,7 @@ TEST_F(OptionMenuTest, clickOpensTheListBelowTheField)
     EXPECT_TRUE(editor->reports.empty());
 }
 
-TEST_F(OptionMenuTest, choosingAnEntryReportsItsIndexEvenWhenCurrent)
+TEST_F(OptionMenuTest, ChoosingAnEntryReportsItsIndexEvenWhenCurrent)
 {
     for (int entry : {3, 3, 1})
     {
@@ -68,7 +68,7 @@ TEST_F(OptionMenuTest, choosingAnEntryReportsItsIndexEvenWhenCurrent)
     EXPECT_TRUE(hostCalls().empty());
 }
 
-TEST_F(OptionMenuTest, pressAndDragOntoAnEntryChoosesIt)
+TEST_F(OptionMenuTest, PressAndDragOntoAnEntryChoosesIt)
 {
     frame->onMouseDown(kField, kLButton);
     const CPoint where = entryPoint(*frame->getOpenList(), 2);
@@ -77,7 +77,7 @@ TEST_F(OptionMenuTest, pressAndDragOntoAnEntryChoosesIt)
     EXPECT_EQ(editor->reports, (std::vector<Report>{{4, 2}}));
 }
 
-TEST_F(OptionMenuTest, dismissingReportsNothing)
+TEST_F(OptionMenuTest, DismissingReportsNothing)
 {
     openList();
     click({60, 5}); // outside the list, over nothing
@@ -94,7 +94,7 @@ TEST_F(OptionMenuTest, dismissingReportsNothing)
     EXPECT_EQ(editor->menu->getCurrent(), 1);
 }
 
-TEST_F(OptionMenuTest, keysMoveThroughTheListAndChoose)
+TEST_F(OptionMenuTest, KeysMoveThroughTheListAndChoose)
 {
     openList();
     VstKeyCode down{0, kVirtualKeyDown, 0};
@@ -105,7 +105,7 @@ TEST_F(OptionMenuTest, keysMoveThroughTheListAndChoose)
     EXPECT_EQ(editor->reports, (std::vector<Report>{{4, 3}}));
 }
 
-TEST_F(OptionMenuTest, listIsDrawnWithTheSchemeAndChecksTheCurrentEntry)
+TEST_F(OptionMenuTest, ListIsDrawnWithTheSchemeAndChecksTheCurrentEntry)
 {
     const COptionMenuList& list = openList();
     frame->onMouseMoved(entryPoint(list, 3), 0);
@@ -123,7 +123,7 @@ TEST_F(OptionMenuTest, listIsDrawnWithTheSchemeAndChecksTheCurrentEntry)
     EXPECT_EQ(list.getPixel(1, 3 * COptionMenuList::kEntryHeight + 1), kHoverBackground);
 }
 
-TEST_F(OptionMenuTest, disabledEntriesCannotBeChosen)
+TEST_F(OptionMenuTest, DisabledEntriesCannotBeChosen)
 {
     editor->menu->addEntry("06: off", -1, false);
     const COptionMenuList& list = openList();
@@ -135,7 +135,7 @@ TEST_F(OptionMenuTest, disabledEntriesCannotBeChosen)
     EXPECT_TRUE(editor->reports.empty());
 }
 
-TEST_F(OptionMenuTest, setCurrentSelectsSilentlyAndIgnoresUnknownEntries)
+TEST_F(OptionMenuTest, SetCurrentSelectsSilentlyAndIgnoresUnknownEntries)
 {
     EXPECT_TRUE(editor->menu->setCurrent(4));
     EXPECT_FALSE(editor->menu->setCurrent(5));
@@ -151,7 +151,7 @@ TEST_F(OptionMenuTest, setCurrentSelectsSilentlyAndIgnoresUnknownEntries)
     EXPECT_EQ(frame->getOpenList(), nullptr);
 }
 
-TEST_F(OptionMenuTest, fieldShowsTheCurrentEntryInTheFontColourOverTheBitmap)
+TEST_F(OptionMenuTest, FieldShowsTheCurrentEntryInTheFontColourOverTheBitmap)
 {
     constexpr CColor kFontColor{220, 220, 220, 0};
     editor->menu->setFont(kNormalFontVerySmall);

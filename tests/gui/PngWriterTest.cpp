@@ -8,7 +8,7 @@
 
 // The kit writes its PNG files itself (stored deflate blocks); another reader must see every
 // pixel. The image is large enough to need more than one block.
-TEST(PngWriter, filesReadBackPixelForPixel)
+TEST(PngWriter, FilesReadBackPixelForPixel)
 {
     constexpr int kWidth = 301;
     constexpr int kHeight = 97;

@@ -62,11 +62,15 @@ protected:
         return false;
     }
 
-    // Lets the kit see everything sent so far: a few idle calls after the server has it.
+    // Lets the kit see everything sent so far: once a second round trip returns, the events the
+    // first one's requests caused for the kit's connection have left the server (as in the host
+    // library's EditorWindow::sync), and one idle handles them.
     void settle()
     {
-        int rounds = 0;
-        waitFor([&rounds] { return ++rounds > 10; });
+        XSync(display, False);
+        XSync(display, False);
+        if (editor && editor->getFrame())
+            editor->idle();
     }
 
     void moveTo(const CPoint& where)
@@ -121,7 +125,7 @@ protected:
     TestEditor* editor = new TestEditor(&effect); // owned by the effect
 };
 
-TEST_F(X11Test, pointerDragsAKnobClicksAButtonAndChoosesFromTheList)
+TEST_F(X11Test, PointerDragsAKnobClicksAButtonAndChoosesFromTheList)
 {
     ASSERT_TRUE(editor->open(parent()));
     EXPECT_EQ(childCount(), 1u);
@@ -154,7 +158,7 @@ TEST_F(X11Test, pointerDragsAKnobClicksAButtonAndChoosesFromTheList)
     EXPECT_EQ(childCount(), 0u);
 }
 
-TEST_F(X11Test, panelIsPaintedWhenOpenReturnsWithoutAnyIdle)
+TEST_F(X11Test, PanelIsPaintedWhenOpenReturnsWithoutAnyIdle)
 {
     ASSERT_TRUE(editor->open(parent()));
     bool painted = false;
@@ -166,7 +170,7 @@ TEST_F(X11Test, panelIsPaintedWhenOpenReturnsWithoutAnyIdle)
     EXPECT_TRUE(painted);
 }
 
-TEST_F(X11Test, refusesAParentThatIsNoWindow)
+TEST_F(X11Test, RefusesAParentThatIsNoWindow)
 {
     const Window gone = XCreateSimpleWindow(display, host, 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(display, gone);
@@ -177,7 +181,7 @@ TEST_F(X11Test, refusesAParentThatIsNoWindow)
     editor->close();
 }
 
-TEST_F(X11Test, hostWindowDestroyedBeforeCloseIsSurvived)
+TEST_F(X11Test, HostWindowDestroyedBeforeCloseIsSurvived)
 {
     // An X error reaching Xlib's default handler would end this process.
     ASSERT_TRUE(editor->open(parent()));
@@ -189,7 +193,7 @@ TEST_F(X11Test, hostWindowDestroyedBeforeCloseIsSurvived)
     editor->close();
 }
 
-TEST_F(X11Test, openingAndClosingManyTimesLeavesNoConnectionOrWindow)
+TEST_F(X11Test, OpeningAndClosingManyTimesLeavesNoConnectionOrWindow)
 {
     ASSERT_TRUE(editor->open(parent()));
     editor->close();

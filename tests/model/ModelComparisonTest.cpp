@@ -261,8 +261,7 @@ public:
             for (int c = 0; c < 2; ++c)
                 for (int j = 0; j < size; ++j)
                     outPlugin[c][j] = outModel[c][j] = replacing ? 7.0f : 0.25f * std::sin(0.01f * (j + 31 * c));
-            float* in[2] = {const_cast<float*>(input.channel[0].data()) + position,
-                            const_cast<float*>(input.channel[1].data()) + position};
+            host::ChannelPointers in = input.at(position);
             float* pluginOut[2] = {outPlugin[0].data(), outPlugin[1].data()};
             float* modelOut[2] = {outModel[0].data(), outModel[1].data()};
             if (replacing)

@@ -1,6 +1,7 @@
 // The parameter dump as a host (or a test tool) triggers it through its pseudo-parameter.
 #include "PluginFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,49 +22,30 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kDistortionDump = "float progParams[10][4] = {\t{0.637, 0.934, 0.000, 1.000},\n"
-                                    "\t\t\t\t{0.500, 0.785, 0.246, 1.000},\n"
-                                    "\t\t\t\t{0.654, 0.452, 0.692, 1.000},\n"
-                                    "\t\t\t\t{0.719, 0.263, 0.896, 1.000},\n"
-                                    "\t\t\t\t{0.321, 0.598, 1.000, 1.000},\n"
-                                    "\t\t\t\t{0.824, 0.812, 0.247, 1.000},\n"
-                                    "\t\t\t\t{0.711, 0.432, 0.503, 1.000},\n"
-                                    "\t\t\t\t{0.842, 0.144, 0.782, 1.000},\n"
-                                    "\t\t\t\t{0.725, 1.000, 0.730, 1.000},\n"
-                                    "\t\t\t\t{0.088, 1.000, 0.896, 1.000}};\n"
-                                    "\n"
-                                    "strcpy(progName[0], \"clean\");\n"
-                                    "strcpy(progName[1], \"guit: light crunch\");\n"
-                                    "strcpy(progName[2], \"guit: rock overdrive\");\n"
-                                    "strcpy(progName[3], \"guit: british hi-gain\");\n"
-                                    "strcpy(progName[4], \"guit: razor-sharp lead\");\n"
-                                    "strcpy(progName[5], \"bass: just a little\");\n"
-                                    "strcpy(progName[6], \"bass: basic overdive\");\n"
-                                    "strcpy(progName[7], \"bass: pulling teeth\");\n"
-                                    "strcpy(progName[8], \"fx: drum mangler\");\n"
-                                    "strcpy(progName[9], \"fx: vocal industries\");\n";
-
-const char* const kChorusDump = "float progParams[10][5] = {\t{0.407, 0.283, 0.489, 0.000, 1.000},\n"
-                                "\t\t\t\t{0.159, 0.258, 0.628, 0.660, 1.000},\n"
-                                "\t\t\t\t{0.436, 0.202, 0.559, 0.000, 1.000},\n"
-                                "\t\t\t\t{0.699, 0.281, 0.451, 0.660, 1.000},\n"
-                                "\t\t\t\t{0.333, 0.206, 0.728, 1.000, 1.000},\n"
-                                "\t\t\t\t{0.197, 0.224, 0.774, 0.330, 1.000},\n"
-                                "\t\t\t\t{0.247, 0.378, 0.610, 1.000, 1.000},\n"
-                                "\t\t\t\t{0.819, 0.807, 0.831, 0.000, 1.000},\n"
-                                "\t\t\t\t{0.850, 0.226, 0.912, 0.660, 1.000},\n"
-                                "\t\t\t\t{0.653, 0.637, 0.868, 1.000, 1.000}};\n"
-                                "\n"
-                                "strcpy(progName[0], \"guitar: light funk\");\n"
-                                "strcpy(progName[1], \"guitar: light stereo\");\n"
-                                "strcpy(progName[2], \"guitar: arpeggio 1\");\n"
-                                "strcpy(progName[3], \"guitar: arpeggio 2\");\n"
-                                "strcpy(progName[4], \"guitar: wide chords\");\n"
-                                "strcpy(progName[5], \"bass: lush slap\");\n"
-                                "strcpy(progName[6], \"bass: fretless space\");\n"
-                                "strcpy(progName[7], \"syn: fat bassline\");\n"
-                                "strcpy(progName[8], \"syn: dual lead\");\n"
-                                "strcpy(progName[9], \"syn: underwater pad\");\n";
+// The file a dump of the factory programs writes: a preset table's source text, the initialiser
+// of progParams with every value to three decimals, then one strcpy line per program name.
+std::string factoryDump(const EffectDescription& plugin)
+{
+    const int n = plugin.numParams;
+    std::string text = "float progParams[" + std::to_string(kNumPrograms) + "][" + std::to_string(n) + "] = {\t";
+    for (int p = 0; p < kNumPrograms; ++p)
+    {
+        text += p == 0 ? "{" : "\t\t\t\t{";
+        for (int i = 0; i < n; ++i)
+        {
+            char value[32];
+            std::snprintf(value, sizeof(value), "%.3f",
+                          static_cast<double>(static_cast<float>(plugin.factoryPrograms[p].values[i])));
+            text += value;
+            text += i < n - 1 ? ", " : "";
+        }
+        text += p < kNumPrograms - 1 ? "},\n" : "}";
+    }
+    text += "};\n\n";
+    for (int p = 0; p < kNumPrograms; ++p)
+        text += "strcpy(progName[" + std::to_string(p) + "], \"" + plugin.factoryPrograms[p].name + "\");\n";
+    return text;
+}
 
 #if defined(_WIN32)
 // The dump's fixed place; under Wine, the drive_c folder of the prefix.
@@ -192,7 +174,7 @@ protected:
         fs::remove_all(folder);
 #endif
     }
-    fs::path dumpFile() const { return folder / (std::string(GetParam()->name) + "_dump.txt"); }
+    fs::path dumpFile() const { return folder / GetParam()->description.dumpFileName; }
     std::string dumpText() const
     {
         std::ifstream in(dumpFile(), std::ios::binary);
@@ -216,7 +198,7 @@ TEST_P(Dump, WritesEveryProgramAsSourceTextAndRestoresTheProgram)
     fx->setParameter(kind.dump, 1.0f);
 
     EXPECT_EQ(note.finish(), &kind == &kDistortion ? kDistortionNote : "");
-    EXPECT_EQ(dumpText(), withLineEnds(&kind == &kDistortion ? kDistortionDump : kChorusDump));
+    EXPECT_EQ(dumpText(), withLineEnds(factoryDump(kind.description)));
     EXPECT_EQ(fx->program(), 4);
     Instance fresh(kind);
     fresh->setProgram(4);

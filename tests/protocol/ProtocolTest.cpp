@@ -12,10 +12,6 @@ using namespace testing_support;
 
 namespace
 {
-class BothPlugins : public ::testing::TestWithParam<const PluginKind*>
-{
-};
-
 VstIntPtr VST_CALL refusingHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
 } // namespace
 
@@ -24,7 +20,7 @@ TEST_P(BothPlugins, EffectRecordShowsIdentityAndCapabilities)
     Instance fx(*GetParam());
     const AEffect* e = fx->effect();
     EXPECT_EQ(e->magic, kEffectMagic);
-    EXPECT_EQ(e->numPrograms, 10);
+    EXPECT_EQ(e->numPrograms, kNumPrograms);
     EXPECT_EQ(e->numParams, GetParam()->numParams);
     EXPECT_EQ(e->numInputs, 2);
     EXPECT_EQ(e->numOutputs, 2);
@@ -34,8 +30,7 @@ TEST_P(BothPlugins, EffectRecordShowsIdentityAndCapabilities)
     EXPECT_EQ(e->offQualities, 0);
     EXPECT_EQ(e->ioRatio, 1.0f);
     EXPECT_EQ(e->version, 1);
-    EXPECT_EQ(e->uniqueID,
-              GetParam() == &kDistortion ? fourCharCode('K', 'V', 'd', 'i') : fourCharCode('K', 'V', 'c', 'h'));
+    EXPECT_EQ(e->uniqueID, GetParam()->description.uniqueId);
     EXPECT_NE(e->dispatcher, nullptr);
     EXPECT_NE(e->process, nullptr);
     EXPECT_NE(e->processReplacing, nullptr);
@@ -135,7 +130,7 @@ TEST_P(BothPlugins, VendorAndProductStringsAndUntouchedEffectName)
     char text[64];
     std::memset(text, '#', sizeof(text));
     EXPECT_EQ(fx->dispatch(effGetVendorString, 0, 0, text), 1);
-    EXPECT_STREQ(text, "KARVO");
+    EXPECT_STREQ(text, kVendorName);
     EXPECT_EQ(fx->dispatch(effGetProductString, 0, 0, text), 1);
     EXPECT_STREQ(text, GetParam()->name);
     std::strcpy(text, "host's own");
@@ -246,7 +241,7 @@ TEST_P(BothPlugins, PercentAndSwitchDisplays)
         {nan, "0"},   {1e30f, "2147483"}, {-1e30f, "-214748"}, {std::numeric_limits<float>::infinity(), "2147483"},
     };
     Instance fx(*GetParam());
-    const VstInt32 onOff = GetParam()->numParams - 1;
+    const VstInt32 onOff = GetParam()->onOff;
     for (const Row& row : rows)
         for (VstInt32 index : {0, 1, 2})
         {
@@ -264,49 +259,19 @@ TEST_P(BothPlugins, PercentAndSwitchDisplays)
 
 TEST_P(BothPlugins, FactoryProgramsCarryTheirNamesAndValues)
 {
-    Instance fx(*GetParam());
-    const bool distortion = GetParam() == &kDistortion;
-    const char* distortionNames[] = {"clean",
-                                     "guit: light crunch",
-                                     "guit: rock overdrive",
-                                     "guit: british hi-gain",
-                                     "guit: razor-sharp lead",
-                                     "bass: just a little",
-                                     "bass: basic overdive",
-                                     "bass: pulling teeth",
-                                     "fx: drum mangler",
-                                     "fx: vocal industries"};
-    const char* chorusNames[] = {"guitar: light funk",   "guitar: light stereo", "guitar: arpeggio 1",
-                                 "guitar: arpeggio 2",   "guitar: wide chords",  "bass: lush slap",
-                                 "bass: fretless space", "syn: fat bassline",    "syn: dual lead",
-                                 "syn: underwater pad"};
-    // Columns in parameter order; the chorus Mode column as the quantised value it reads back.
-    const double distortionValues[10][4] = {
-        {0.637, 0.934, 0.0, 1.0}, {0.5, 0.785, 0.246, 1.0},   {0.654, 0.452, 0.692, 1.0}, {0.719, 0.263, 0.896, 1.0},
-        {0.321, 0.598, 1.0, 1.0}, {0.824, 0.812, 0.247, 1.0}, {0.711, 0.432, 0.503, 1.0}, {0.842, 0.144, 0.782, 1.0},
-        {0.725, 1.0, 0.73, 1.0},  {0.088, 1.0, 0.896, 1.0}};
-    const double chorusValues[10][5] = {{0.407, 0.283, 0.489, 0.0, 1.0}, {0.159, 0.258, 0.628, 0.66, 1.0},
-                                        {0.436, 0.202, 0.559, 0.0, 1.0}, {0.699, 0.281, 0.451, 0.66, 1.0},
-                                        {0.333, 0.206, 0.728, 1.0, 1.0}, {0.197, 0.224, 0.774, 0.33, 1.0},
-                                        {0.247, 0.378, 0.61, 1.0, 1.0},  {0.819, 0.807, 0.831, 0.0, 1.0},
-                                        {0.85, 0.226, 0.912, 0.66, 1.0}, {0.653, 0.637, 0.868, 1.0, 1.0}};
-    const int chorusModes[10] = {1, 3, 1, 3, 4, 2, 4, 1, 3, 4};
-
-    for (int p = 0; p < 10; ++p)
+    const PluginKind& kind = *GetParam();
+    Instance fx(kind);
+    for (int p = 0; p < kNumPrograms; ++p)
     {
-        fx->setParameter(GetParam()->numParams - 1, 0.0f); // every program switches the effect on
+        fx->setParameter(kind.onOff, 0.0f); // every program switches the effect on
         fx->setProgram(p);
-        EXPECT_EQ(fx->programName(), distortion ? distortionNames[p] : chorusNames[p]);
-        EXPECT_EQ(fx->getParameter(GetParam()->program), static_cast<float>(p));
-        for (int i = 0; i < GetParam()->numParams; ++i)
-        {
-            const double expected = distortion ? distortionValues[p][i] : chorusValues[p][i];
-            EXPECT_EQ(fx->getParameter(i), static_cast<float>(expected)) << "program " << p << " parameter " << i;
-        }
-        if (!distortion)
-        {
-            EXPECT_EQ(fx->parameterDisplay(3), std::to_string(chorusModes[p])) << "program " << p;
-        }
+        const FactoryProgram& factory = kind.description.factoryPrograms[p];
+        EXPECT_EQ(fx->programName(), factory.name);
+        EXPECT_EQ(fx->getParameter(kind.program), static_cast<float>(p));
+        for (int i = 0; i < kind.numParams; ++i)
+            EXPECT_EQ(fx->getParameter(i), static_cast<float>(factory.values[i]))
+                << "program " << p << " parameter " << i;
+        EXPECT_EQ(fx->getParameter(kind.onOff), 1.0f) << "program " << p;
     }
 }
 
@@ -367,35 +332,38 @@ TEST_P(BothPlugins, PseudoParametersAnswerAndCommand)
     EXPECT_EQ(fx->program(), 3) << "the program reading is not a command";
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, BothPlugins, ::testing::Values(&kDistortion, &kChorus), kindName);
-
-TEST(ChorusProtocol, ModeIsQuantisedAndShownAsItsNumber)
+TEST_P(BothPlugins, ParameterNamesAreCopiedWhole)
 {
-    struct Row
-    {
-        float value;
-        float target;
-        const char* display;
-    };
-    const Row rows[] = {{0.5f, 0.33f, "2"},  {1.0f, 1.0f, "4"},   {0.2f, 0.0f, "1"},  {0.99f, 0.66f, "3"},
-                        {0.33f, 0.33f, "2"}, {0.66f, 0.66f, "3"}, {-3.0f, 0.0f, "1"}, {7.0f, 1.0f, "4"}};
-    Instance fx(kChorus);
-    for (const Row& row : rows)
-    {
-        fx->setParameter(3, row.value);
-        EXPECT_EQ(fx->getParameter(3), row.target) << row.value;
-        EXPECT_EQ(fx->parameterDisplay(3), row.display) << row.value;
-    }
+    Instance fx(*GetParam());
+    for (int i = 0; i < GetParam()->numParams; ++i)
+        EXPECT_EQ(fx->parameterName(i), GetParam()->description.parameters[i].name);
 }
 
-TEST(ParameterNames, AreCopiedWhole)
+INSTANTIATE_TEST_SUITE_P(Protocol, BothPlugins, ::testing::Values(&kDistortion, &kChorus), kindName);
+
+// Mode lands on the value of the mode it selects (the target reads that back) and shows the
+// mode's number; the factory programs select the modes they are written for.
+TEST(ChorusMode, IsQuantisedAndShownAsItsNumber)
 {
-    Instance distortion(kDistortion);
-    Instance chorus(kChorus);
-    const std::vector<std::string> distortionNames = {"Freq Low", "Freq High", "Drive", "On/Off"};
-    const std::vector<std::string> chorusNames = {"Speed", "Depth", "Mix", "Mode", "On/Off"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(distortion->parameterName(i), distortionNames[i]);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(chorus->parameterName(i), chorusNames[i]);
+    struct Case
+    {
+        float value;
+        int mode;
+    };
+    const Case cases[] = {{-3.0f, 1}, {-0.2f, 1}, {0.0f, 1},  {0.2f, 1}, {0.329f, 1}, {0.33f, 2},
+                          {0.5f, 2},  {0.66f, 3}, {0.99f, 3}, {1.0f, 4}, {7.0f, 4}};
+    Instance fx(kChorus);
+    for (const Case& c : cases)
+    {
+        fx->setParameter(kMode, c.value);
+        EXPECT_EQ(fx->getParameter(kMode), kChorusModes[c.mode - 1].value) << c.value;
+        EXPECT_EQ(fx->parameterDisplay(kMode), std::to_string(c.mode)) << c.value;
+    }
+
+    const int programModes[kNumPrograms] = {1, 3, 1, 3, 4, 2, 4, 1, 3, 4};
+    for (int p = 0; p < kNumPrograms; ++p)
+    {
+        fx->setProgram(p);
+        EXPECT_EQ(fx->parameterDisplay(kMode), std::to_string(programModes[p])) << "program " << p;
+    }
 }

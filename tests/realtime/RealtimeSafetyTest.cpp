@@ -85,11 +85,8 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
         input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
     // A NaN that the longest calls reach, so the repair of non-finite states runs here too.
     input.channel[0][2000] = std::numeric_limits<float>::quiet_NaN();
-    float* in[2] = {input.channel[0].data(), input.channel[1].data()};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    host::ChannelPointers in = input.at(0), out = output.at(0);
     const int blockSizes[] = {1, 17, 64, 100, 512, 1024, 4096};
-    // The chorus's mode buttons send exactly these values.
-    const float modes[] = {0.0f, 0.33f, 0.66f, 1.0f};
 
     audio_guard::reset();
     for (int program = 0; program < 10; ++program)
@@ -108,10 +105,10 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
                     fx->getParameter(kind.reading);
                 }
                 if (&kind == &kChorus)
-                    fx->setParameter(3, modes[round]);
-                fx->setParameter(kind.numParams - 1, 0.0f); // bypass
+                    fx->setParameter(kMode, kChorusModes[round].value);
+                fx->setParameter(kind.onOff, 0.0f); // bypass
                 fx->processReplacing(in, out, 300);
-                fx->setParameter(kind.numParams - 1, 1.0f);
+                fx->setParameter(kind.onOff, 1.0f);
                 fx->suspend();
                 fx->resume();
                 fx->processReplacing(in, out, 300);

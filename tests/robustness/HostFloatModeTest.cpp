@@ -54,14 +54,11 @@ host::StereoBuffer renderUnder(const PluginKind& kind, unsigned mode, bool repla
     host::StereoBuffer output(input.frames());
     for (std::size_t start = 0; start < input.frames(); start += 512)
     {
-        float* in[2] = {const_cast<float*>(input.channel[0].data()) + start,
-                        const_cast<float*>(input.channel[1].data()) + start};
-        float* out[2] = {output.channel[0].data() + start, output.channel[1].data() + start};
         _mm_setcsr(mode);
         if (replacing)
-            fx->processReplacing(in, out, 512);
+            fx->processReplacing(input.at(start), output.at(start), 512);
         else
-            fx->process(in, out, 512);
+            fx->process(input.at(start), output.at(start), 512);
         const unsigned found = _mm_getcsr();
         _mm_setcsr(kDefaultMode);
         after.push_back(found);

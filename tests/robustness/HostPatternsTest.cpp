@@ -19,10 +19,8 @@ struct Pattern
 void processBlocks(host::Plugin& plugin, std::initializer_list<int> sizes)
 {
     host::StereoBuffer input(8192, 0.25f), output(8192);
-    float* in[2] = {input.channel[0].data(), input.channel[1].data()};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
     for (int size : sizes)
-        plugin.processReplacing(in, out, size);
+        plugin.processReplacing(input.at(0), output.at(0), size);
 }
 
 const Pattern kPatterns[] = {

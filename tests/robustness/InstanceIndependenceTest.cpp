@@ -65,10 +65,9 @@ TEST_P(Independence, InterleavedInstancesSoundAsEachAlone)
                 automate(*instances[k]->plugin, k);
         for (int k = 0; k < kInstances; ++k)
         {
-            float* in[2] = {inputs[k].channel[0].data() + start, inputs[k].channel[1].data() + start};
-            float* out[2] = {outputs[k].channel[0].data() + start, outputs[k].channel[1].data() + start};
             instances[k]->plugin->processReplacing(
-                in, out, static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
+                inputs[k].at(start), outputs[k].at(start),
+                static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
         }
     }
 
@@ -81,9 +80,8 @@ TEST_P(Independence, InterleavedInstancesSoundAsEachAlone)
         {
             if (start == kAutomationStart)
                 automate(*alone.plugin, k);
-            float* in[2] = {inputs[k].channel[0].data() + start, inputs[k].channel[1].data() + start};
-            float* out[2] = {output.channel[0].data() + start, output.channel[1].data() + start};
-            alone->processReplacing(in, out, static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
+            alone->processReplacing(inputs[k].at(start), output.at(start),
+                                    static_cast<VstInt32>(std::min<std::size_t>(kHostBlock, kFrames - start)));
         }
         for (int c = 0; c < 2; ++c)
             ASSERT_EQ(output.channel[c], outputs[k].channel[c]) << "instance " << k << " channel " << c;

@@ -3,10 +3,10 @@
 // finite input and finite parameters return, the output is finite again within one 64-frame
 // block of the plug-in's cutting, and it still sounds.
 #include "PluginFixture.h"
+#include "Signals.h"
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 using namespace testing_support;
 
@@ -16,17 +16,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kHuge = 3e38f;
 constexpr int kHostBlock = 256;
-
-host::StereoBuffer noise(std::size_t frames, unsigned seed)
-{
-    host::StereoBuffer buffer(frames);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    for (auto& channel : buffer.channel)
-        for (float& sample : channel)
-            sample = uniform(random);
-    return buffer;
-}
 
 host::StereoBuffer run(host::Plugin& plugin, const host::StereoBuffer& input)
 {
@@ -47,7 +36,7 @@ double rms(const host::StereoBuffer& buffer, std::size_t from)
 // Finite noise from here on: finite from frame `from` on, sounding, and a finite reading.
 void expectRecovered(Instance& fx, const PluginKind& kind, long from = 0)
 {
-    const host::StereoBuffer after = run(*fx.plugin, noise(8192, 3));
+    const host::StereoBuffer after = run(*fx.plugin, noise(8192, 0.5f, 3));
     for (std::size_t j = static_cast<std::size_t>(from); j < after.frames(); ++j)
         ASSERT_TRUE(std::isfinite(after.channel[0][j]) && std::isfinite(after.channel[1][j])) << "frame " << j;
     EXPECT_GT(rms(after, 4096), 0.01) << "the plug-in went silent";
@@ -84,9 +73,9 @@ TEST_P(NonFiniteSamples, LeaveNoTraceOnceFiniteInputReturns)
     Instance fx(*test.kind);
     fx->setProgram(test.program);
     fx->resume();
-    run(*fx.plugin, noise(2048, 1));
+    run(*fx.plugin, noise(2048, 0.5f, 1));
 
-    host::StereoBuffer poisoned = noise(kHostBlock, 2);
+    host::StereoBuffer poisoned = noise(kHostBlock, 0.5f, 2);
     if (std::get<2>(GetParam()) == kWholeCall)
         for (auto& channel : poisoned.channel)
             for (float& sample : channel)
@@ -139,11 +128,11 @@ TEST_P(NonFiniteParameters, LeaveNoTraceOnceSetBack)
     Instance fx(*test.kind);
     fx->setProgram(test.kind == &kDistortion ? 3 : 4);
     fx->resume();
-    run(*fx.plugin, noise(2048, 1));
+    run(*fx.plugin, noise(2048, 0.5f, 1));
 
     const float original = fx->getParameter(test.index);
     fx->setParameter(test.index, std::get<1>(GetParam()));
-    run(*fx.plugin, noise(2048, 2));
+    run(*fx.plugin, noise(2048, 0.5f, 2));
     fx->setParameter(test.index, original);
 
     expectRecovered(fx, *test.kind);

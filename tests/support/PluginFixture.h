@@ -1,6 +1,8 @@
 // Loads the built plug-ins once per test program and makes fresh instances of them.
 #pragma once
 
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "Host.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +29,23 @@ inline std::string pluginFile(const char* path)
 #endif
 }
 
+// A built plug-in and the description it was built from, whose facts the tests hold it to.
 struct PluginKind
 {
-    const char* name;
+    const EffectDescription& description;
     const char* path;
-    int numParams;
+    const char* name = description.productName;
+    int numParams = description.numParams;
+    int onOff = description.onOff;
     // Pseudo-parameter numbers.
-    int reading, program, dump, refresh;
+    int reading = description.pseudo.reading;
+    int program = description.pseudo.program;
+    int dump = description.pseudo.dump;
+    int refresh = description.pseudo.refresh;
 };
 
-inline const PluginKind kDistortion{"distortion", DISTORTION_PLUGIN, 4, 4, 5, 7, 9};
-inline const PluginKind kChorus{"chorus", CHORUS_PLUGIN, 5, 9, 10, 12, 14};
+inline const PluginKind kDistortion{kDistortionDescription, DISTORTION_PLUGIN};
+inline const PluginKind kChorus{kChorusDescription, CHORUS_PLUGIN};
 
 inline host::PluginLibrary& library(const PluginKind& kind)
 {
@@ -68,4 +76,9 @@ struct Instance
 };
 
 inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
+
+// A test that runs once for each plug-in.
+class BothPlugins : public ::testing::TestWithParam<const PluginKind*>
+{
+};
 } // namespace testing_support

@@ -1,4 +1,5 @@
-// The demo's own pieces: the spectrum its plots show and the choice of signal per program.
+// The demo's own pieces (the spectrum its plots show, the choice of signal per program) and the
+// page it makes as a person reads it.
 #include "DemoSignals.h"
 #include "FrequencyAnalysis.h"
 
@@ -6,6 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -65,5 +73,43 @@ TEST(DemoSignals, EachProgramGetsTheSignalItsNameAsksFor)
                                                             {"clean", "mix"}};
     for (const auto& [program, signal] : kChoices)
         EXPECT_EQ(demo::signalFor(signals, program).name, signal) << program;
+}
+
+// Headings and file names number the programs as the editor's preset list does, "01: clean" to
+// "10: ...", never from 0 as the host counts.
+TEST(DemoPage, NumbersProgramsAsTheEditorDoes)
+{
+    std::string pattern = (fs::temp_directory_path() / "demo-page-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    const std::string command = std::string("'") + DEMO_TOOL + "' '" + folder.string() + "' '" + DISTORTION_PLUGIN +
+                                "' '" + CHORUS_PLUGIN + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ostringstream page;
+    page << std::ifstream(folder / "index.html").rdbuf();
+
+    const std::pair<const char*, const char*> kPrograms[] = {
+        {"01: clean", "distortion/01-clean"},
+        {"10: fx: vocal industries", "distortion/10-fx-vocal-industries"},
+        {"01: guitar: light funk", "chorus/01-guitar-light-funk"},
+        {"10: syn: underwater pad", "chorus/10-syn-underwater-pad"},
+    };
+    for (const auto& [label, file] : kPrograms)
+    {
+        EXPECT_NE(page.str().find(std::string("<h3>") + label + "</h3>"), std::string::npos) << label;
+        EXPECT_NE(page.str().find(std::string("src=\"") + file + ".wav\""), std::string::npos) << file;
+        EXPECT_TRUE(fs::exists(folder / (std::string(file) + ".wav"))) << file;
+        EXPECT_TRUE(fs::exists(folder / (std::string(file) + ".png"))) << file;
+    }
+    for (const char* product : {"distortion", "chorus"})
+    {
+        std::set<std::string> numbers;
+        for (const auto& entry : fs::directory_iterator(folder / product))
+            if (entry.path().extension() == ".wav")
+                numbers.insert(entry.path().filename().string().substr(0, 3));
+        EXPECT_EQ(numbers,
+                  (std::set<std::string>{"01-", "02-", "03-", "04-", "05-", "06-", "07-", "08-", "09-", "10-"}))
+            << product;
+    }
+    fs::remove_all(folder);
 }
 } // namespace

@@ -6,39 +6,45 @@
 // capture is saved as a PNG file for the record. Loading, opening and closing run twice, the
 // second time after the library was unloaded, and the host's window goes before the editor once.
 #include "CBitmap.h"
+#include "COptionMenu.h"
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
+#include "GoldenValues.h"
 #include "Host.h"
 #include "PngWriter.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The artwork the window must show: the plug-ins' files, embedded in this program under these
-// ids (see CMakeLists.txt) and decoded by the kit.
+using namespace testing_support;
+
+// The panel the window must show, as the plug-in's description has it; its bitmaps are the
+// plug-in's files, embedded in this program under their ids raised by idOffset (see
+// CMakeLists.txt) and decoded by the kit.
 struct Panel
 {
-    const char* name;
-    long backgroundId;
-    long onOffId;
-    int width;
-    int height;
-    VstInt32 onOffIndex;
-    RECT selector;
+    const EffectDescription& plugin;
+    long idOffset;
 };
 
-constexpr RECT kOnOffButton{8, 270, 223, 342};
-constexpr int kOnOffFrameHeight = 72;
-const Panel kPanels[] = {
-    {"distortion", 1, 2, 240, 359, 3, {64, 245, 207, 259}},
-    {"chorus", 3, 4, 240, 358, 4, {65, 244, 208, 260}},
-};
-// The preset list's background colour and entry height.
-constexpr std::uint32_t kListBackground = 0xf3f4f8;
-constexpr int kListEntryHeight = 14;
+const Panel kPanels[] = {{kDistortionDescription, 1000}, {kChorusDescription, 2000}};
+
+const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
+{
+    if (const PanelControl* control = panel.first(kind))
+        return *control;
+    std::printf("FAILED: a panel without a control it is tested for\n");
+    std::exit(1);
+}
+
+RECT rectOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
 // The panel's window class, which the kit registers with the plug-in's module handle.
 constexpr const char* kPanelClass = "KarvoPanelWindow";
 
@@ -184,9 +190,17 @@ HWND findList(HWND panel)
     return search.found;
 }
 
-void testPanel(const Panel& panel, const std::string& dll, const std::string& folder, int round)
+void testPanel(const Panel& tested, const std::string& dll, const std::string& folder, int round)
 {
-    const std::string label = std::string(panel.name) + " (round " + std::to_string(round) + ")";
+    const PanelDescription& panel = tested.plugin.panel;
+    const std::string name = tested.plugin.productName;
+    const PanelControl& onOffButton = controlOf(panel, ControlKind::onOffButton);
+    const auto onOffIndex = static_cast<VstInt32>(onOffButton.tag);
+    const RECT onOffRect = rectOf(onOffButton);
+    const RECT selector = rectOf(controlOf(panel, ControlKind::presetSelector));
+    const int width = panel.width + kEditorMarginRight;
+    const int height = panel.height + kEditorMarginBelow;
+    const std::string label = name + " (round " + std::to_string(round) + ")";
     std::printf("%s\n", label.c_str());
     HMODULE module = nullptr;
     {
@@ -203,9 +217,9 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
 
         ERect* rect = nullptr;
         plugin.dispatch(effEditGetRect, 0, 0, &rect);
-        check(rect && rect->right - rect->left == panel.width && rect->bottom - rect->top == panel.height,
+        check(rect && rect->right - rect->left == width && rect->bottom - rect->top == height,
               label + ": effEditGetRect");
-        HWND top = makeHostWindow(panel.width, panel.height);
+        HWND top = makeHostWindow(width, height);
         check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
         HWND child = GetWindow(top, GW_CHILD);
         check(child != nullptr &&
@@ -220,40 +234,46 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
         pump(plugin);
 
         // The on/off button: the host sees the automation, the button its new state.
-        const float before = plugin.getParameter(panel.onOffIndex);
+        const float before = plugin.getParameter(onOffIndex);
         host.clearCalls();
-        click(child, (kOnOffButton.left + kOnOffButton.right) / 2, (kOnOffButton.top + kOnOffButton.bottom) / 2);
+        click(child, (onOffRect.left + onOffRect.right) / 2, (onOffRect.top + onOffRect.bottom) / 2);
         pump(plugin);
         bool automated = false;
         for (const host::Host::Call& call : host.calls(audioMasterAutomate))
-            automated = automated || call.index == panel.onOffIndex;
+            automated = automated || call.index == onOffIndex;
         check(automated, label + ": audioMasterAutomate for the on/off parameter");
-        const float after = plugin.getParameter(panel.onOffIndex);
+        const float after = plugin.getParameter(onOffIndex);
         check(after != before, label + ": the click toggled on/off");
 
         const Capture shot = capture(top);
-        const CBitmap background(panel.backgroundId);
-        const CBitmap onOff(panel.onOffId);
+        const CBitmap background(panel.backgroundId + tested.idOffset);
+        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset);
         check(background.isLoaded() && onOff.isLoaded(), label + ": artwork");
         if (round == 0)
-            save(shot, folder + "\\" + panel.name + "_editor.png");
+            save(shot, folder + "\\" + name + "_editor.png");
         if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
         {
-            // Strips of the background no control covers, and the button in its new state.
-            const RECT strips[] = {{0, 0, background.getWidth(), 12}, {0, 343, background.getWidth(), 356 - 1}};
+            // The rows of the background above and below every control, and the button in its new state.
+            int coveredTop = panel.height, coveredBottom = 0;
+            for (const PanelControl& control : panel)
+            {
+                coveredTop = std::min(coveredTop, control.top);
+                coveredBottom = std::max(coveredBottom, control.bottom());
+            }
+            const RECT strips[] = {{0, 0, panel.width, coveredTop}, {0, coveredBottom + 1, panel.width, panel.height}};
             for (const RECT& strip : strips)
                 check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
                       label + ": background at rows " + std::to_string(strip.top) + " to " +
                           std::to_string(strip.bottom));
-            check(differences(shot, kOnOffButton, onOff, {0, after != 0.0f ? kOnOffFrameHeight : 0}) == 0,
+            check(differences(shot, onOffRect, onOff, {0, after != 0.0f ? onOffButton.frameHeight : 0}) == 0,
                   label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
-            check(differences(shot, panel.selector, background, {panel.selector.left, panel.selector.top}) > 0,
+            check(differences(shot, selector, background, {selector.left, selector.top}) > 0,
                   label + ": the selector shows its entry");
         }
 
         // The preset list: opens as a pop-up of its own, choosing an entry selects the program.
-        click(child, panel.selector.left + 20, (panel.selector.top + panel.selector.bottom) / 2);
+        click(child, selector.left + 20, (selector.top + selector.bottom) / 2);
         pump(plugin);
         HWND list = findList(child);
         check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD), label + ": the list opens as a pop-up");
@@ -263,8 +283,8 @@ void testPanel(const Panel& panel, const std::string& dll, const std::string& fo
             check(!listShot.pixels.empty() && listShot.at(listShot.width - 2, 1) == kListBackground,
                   label + ": the list is drawn with the scheme's background");
             if (round == 0)
-                save(listShot, folder + "\\" + panel.name + "_list.png");
-            click(list, 30, 2 * kListEntryHeight + kListEntryHeight / 2);
+                save(listShot, folder + "\\" + name + "_list.png");
+            click(list, 30, 2 * COptionMenuList::kEntryHeight + COptionMenuList::kEntryHeight / 2);
             pump(plugin);
             check(plugin.program() == 2, label + ": choosing the third entry selects program 2");
             check(findList(child) == nullptr, label + ": the list closes after a choice");

@@ -27,7 +27,7 @@ constexpr int kDemoFormat = SF_FORMAT_WAV | SF_FORMAT_PCM_16; // plays in every 
 
 struct RenderedProgram
 {
-    int number;
+    std::string label; // "01: clean", as the editor lists it
     std::string name;
     std::string slug;
     std::string settings; // "Freq Low 63, Freq High 93, ..."
@@ -101,7 +101,7 @@ RenderedPlugin renderPlugin(const std::string& pluginPath, const std::vector<dem
         settings.program = p;
         render::prepare(*plugin, settings);
 
-        RenderedProgram program{p, name, render::programSlug(p, name), "", &signal};
+        RenderedProgram program{render::programLabel(p, name), name, render::programSlug(p, name), "", &signal};
         for (int i = 0; i < static_cast<int>(file.parameterNames().size()); ++i)
             program.settings += (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
 
@@ -112,7 +112,7 @@ RenderedPlugin renderPlugin(const std::string& pluginPath, const std::vector<dem
 
         const std::string stem = folder + "/" + program.slug;
         writeAudio(stem + ".wav", {&out.channel[0], &out.channel[1]});
-        demo::drawPlot(stem + ".png", file.product() + " " + std::to_string(p) + ": " + name,
+        demo::drawPlot(stem + ".png", file.product() + " " + program.label,
                        program.settings + "   |   input: " + signal.title,
                        {kRate, signal.samples, out.channel[0], out.channel[1]});
         rendered.programs.push_back(program);
@@ -159,7 +159,7 @@ spectra (Hann-windowed 4096-point frames) on a logarithmic frequency axis.</p>
         {
             const std::string file = plugin.product + "/" + program.slug;
             html << "<section class=\"program\" id=\"" << plugin.product << "-" << program.slug << "\">\n"
-                 << "<h3>" << program.number << ": " << escape(program.name) << "</h3>\n"
+                 << "<h3>" << escape(program.label) << "</h3>\n"
                  << "<p class=\"settings\">" << escape(program.settings)
                  << " &middot; input: " << escape(program.input->title) << "</p>\n"
                  << "<p>output <audio controls preload=\"none\" src=\"" << file << ".wav\"></audio>"

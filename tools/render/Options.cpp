@@ -113,12 +113,13 @@ Options parseOptions(int argc, const char* const* argv)
 std::string usage()
 {
     return R"(Usage: karvo-render [OPTIONS] PLUGIN INPUT OUTPUT
-       karvo-render --list [--program P] PLUGIN
+  or:  karvo-render --list [--program P] PLUGIN
 
 Runs an audio file through the distortion or the chorus plug-in, offline, as a host would.
 
 PLUGIN is a plug-in file (build/plugins/distortion.so) or a plug-in name (distortion,
-chorus), looked for in the plugins folder beside this program and then in ~/.vst.
+chorus), looked for in the plugins folder of the build this program is in, in the
+lib/vst folder of the prefix it is installed under, and then in ~/.vst.
 INPUT is any file libsndfile reads (WAV, FLAC, AIFF, OGG, ...), mono or stereo, at
 20000 to 192000 Hz; mono is fed to both plug-in inputs. OUTPUT is always stereo at the
 input's sample rate; its extension chooses the format (.wav .flac .aiff .ogg .opus .caf
@@ -127,16 +128,18 @@ float, 24-bit or 16-bit. OUTPUT is written beside its final name and appears onl
 complete; INPUT is never changed.
 
 Options:
-  -p, --program P        program by number (0-9) or by name: "guit: rock overdrive",
-                         "guit-rock-overdrive", "GuitRockOverdrive" and the demo's file
-                         name "02-guit-rock-overdrive" all work
+  -p, --program P        program by the host's index (0-9), by the editor's label or
+                         by name: 2, "03: guit: rock overdrive", the demo's file name
+                         "03-guit-rock-overdrive", "guit: rock overdrive" and
+                         "GuitRockOverdrive" all name the same program
   -s, --set NAME=VALUE   set a parameter, by name or index, to VALUE in 0..1, after the
                          program; may be given several times ("--set Drive=0.75",
                          "-s 2=0.75"); each parameter set is echoed once with its final
                          value and the plug-in's display of it: Drive = 0.75 (75)
       --bypass           switch the effect off (On/Off = 0)
   -b, --block-size N     frames per host processing call, 1 to 65536 (default 512)
-  -l, --list             list the plug-in's programs and parameters (with P: its values)
+  -l, --list             list the plug-in's programs (index, label, file name) and
+                         parameters (with P: its values)
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

@@ -63,10 +63,17 @@ std::string nameKey(const std::string& name)
     return key;
 }
 
+std::string programLabel(int program, const std::string& name)
+{
+    char number[16];
+    std::snprintf(number, sizeof(number), "%02d: ", program + 1);
+    return number + name;
+}
+
 std::string programSlug(int program, const std::string& name)
 {
     char number[16];
-    std::snprintf(number, sizeof(number), "%02d", program);
+    std::snprintf(number, sizeof(number), "%02d", program + 1);
     std::string slug = number;
     bool gap = true;
     for (char c : name)
@@ -91,7 +98,9 @@ std::string resolvePluginPath(const std::string& pathOrName)
     // A bare file name would send the loader through the system's library folders.
     if (isPath)
         return pathOrName.find('/') == std::string::npos ? "./" + pathOrName : pathOrName;
-    std::vector<std::string> candidates{executableFolder() + "/../plugins/" + pathOrName + ".so"};
+    const std::string programFolder = executableFolder();
+    std::vector<std::string> candidates{programFolder + "/../plugins/" + pathOrName + ".so",
+                                        programFolder + "/../lib/vst/" + pathOrName + ".so"};
     if (const char* home = std::getenv("HOME"))
         candidates.push_back(std::string(home) + "/.vst/" + pathOrName + ".so");
     for (const std::string& candidate : candidates)
@@ -160,9 +169,10 @@ int PluginFile::findProgram(const std::string& numberOrName) const
                                          std::to_string(programs.size() - 1) + ")");
         return number;
     }
-    // The demo's file names ("03-guit-british-hi-gain") name programs too.
+    // Labels, and with them the demo's file names ("04-guit-british-hi-gain"), name programs too.
+    const std::string key = nameKey(numberOrName);
     for (std::size_t p = 0; p < programs.size(); ++p)
-        if (numberOrName == programSlug(static_cast<int>(p), programs[p]))
+        if (key == nameKey(programLabel(static_cast<int>(p), programs[p])))
             return static_cast<int>(p);
     return findByName(programs, numberOrName, "program", productName);
 }

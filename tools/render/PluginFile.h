@@ -28,8 +28,9 @@ public:
     // A new instance answered by host; throws Failure(kProcessingFailure) if the entry fails.
     std::unique_ptr<host::Plugin> instantiate(host::Host& host) const;
 
-    // Program by number (0..9) or by name, parameter by index or by name. Names match in
-    // full but ignoring case, spaces and punctuation: "guit-british-hi-gain" finds
+    // Program by the host's index (0..9), by label or by name, parameter by index or by name.
+    // Names and labels match in full but ignoring case, spaces and punctuation:
+    // "guit-british-hi-gain" and the demo's "04-guit-british-hi-gain" find
     // "guit: british hi-gain". Throw Failure(kBadInput) when nothing matches.
     int findProgram(const std::string& numberOrName) const;
     int findParameter(const std::string& indexOrName) const;
@@ -44,11 +45,14 @@ private:
 
 // Letters and digits of a name, lowered: the form names are compared and files are named in.
 std::string nameKey(const std::string& name);
-// "03-guit-british-hi-gain": a file name for a program.
+// "04: guit: british hi-gain": program 3 as the editor's preset list shows it, numbered from 01.
+std::string programLabel(int program, const std::string& name);
+// "04-guit-british-hi-gain": the file name for program 3, numbered as its label.
 std::string programSlug(int program, const std::string& name);
 
 // Where a plug-in given by name lives: beside the tools' build folder (../plugins/NAME.so),
-// else ~/.vst/NAME.so. A path (with a slash or ending in .so) is taken as it is.
+// beside an installed renderer (../lib/vst/NAME.so), else ~/.vst/NAME.so. A path (with a
+// slash or ending in .so) is taken as it is.
 std::string resolvePluginPath(const std::string& pathOrName);
 
 struct ParameterSetting

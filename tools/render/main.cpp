@@ -52,12 +52,16 @@ void listPlugin(const PluginFile& file, const RenderSettings& settings)
     host::Host host;
     auto plugin = file.instantiate(host);
     prepare(*plugin, settings);
-    std::cout << file.product() << " (" << file.path() << ")\n\nPrograms:\n";
+    std::cout << file.product() << " (" << file.path() << ")\n\n"
+              << "Programs: host index (-p takes it as a number), editor label, demo file name\n";
     for (std::size_t p = 0; p < file.programNames().size(); ++p)
-        std::cout << "  " << p << "  " << file.programNames()[p] << "  ("
-                  << programSlug(static_cast<int>(p), file.programNames()[p]) << ")\n";
+    {
+        const int program = static_cast<int>(p);
+        std::cout << "  " << p << "  " << programLabel(program, file.programNames()[p]) << "  ("
+                  << programSlug(program, file.programNames()[p]) << ")\n";
+    }
     const int program = plugin->program();
-    std::cout << "\nParameters, as program " << program << " \"" << plugin->programName() << "\" sets them:\n";
+    std::cout << "\nParameters, as \"" << programLabel(program, plugin->programName()) << "\" sets them:\n";
     for (std::size_t i = 0; i < file.parameterNames().size(); ++i)
         std::cout << "  " << i << "  " << describeParameter(*plugin, static_cast<int>(i)) << "\n";
 }
@@ -89,7 +93,8 @@ void renderFile(const PluginFile& file, const RenderSettings& given, const std::
     prepare(*plugin, settings);
 
     if (settings.program >= 0)
-        std::cout << "Program " << settings.program << ": " << plugin->programName() << "\n";
+        std::cout << "Program " << programLabel(settings.program, plugin->programName()) << " (host index "
+                  << settings.program << ")\n";
     // Each parameter once, as the render will use it.
     std::vector<int> echoed;
     for (const ParameterSetting& setting : settings.parameters)

@@ -1,6 +1,9 @@
 // Opens each plug-in's editor as a host would, in an X window, puts it into a few program and
 // parameter states and saves what the window shows as PNG files.
 //   screenshots <output folder>     (needs an X display: run it under xvfb-run)
+#include "COptionMenu.h"
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "EditorWindow.h"
 
 #include <cstdio>
@@ -25,13 +28,12 @@ struct Shot
 struct Plugin
 {
     const char* path;
+    const EffectDescription& description;
     std::vector<Shot> shots;
     const char* listFile;
-    int selectorLeft, selectorTop, selectorHeight;
 };
 
-constexpr int kListEntryHeight = 14;
-constexpr int kPrograms = 10;
+constexpr int kListEntryHeight = COptionMenuList::kEntryHeight;
 
 bool takeShots(const Plugin& plugin, const std::string& folder)
 {
@@ -55,13 +57,14 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
         effect.setProgram(shot.program);
         for (const Setting& setting : shot.settings)
             effect.setParameter(setting.index, setting.value);
-        window.settle();
+        window.idle();
         written = window.capture().savePng(folder + "/" + shot.file) && written;
     }
     // The preset list hangs below the window: the picture takes in the screen beneath it.
-    window.click(plugin.selectorLeft + 40, plugin.selectorTop + plugin.selectorHeight / 2);
-    const int listBottom = plugin.selectorTop + plugin.selectorHeight + kPrograms * kListEntryHeight;
-    window.moveTo(plugin.selectorLeft + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
+    const PanelControl& selector = *plugin.description.panel.first(ControlKind::presetSelector);
+    window.click(selector.left + 40, selector.top + selector.frameHeight / 2);
+    const int listBottom = selector.bottom() + kNumPrograms * kListEntryHeight;
+    window.moveTo(selector.left + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
     written =
         window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) && written;
     window.click(window.width() - 4, 4); // closes the list without a choice
@@ -79,20 +82,17 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const Plugin distortion{DISTORTION_PLUGIN,
+                            kDistortionDescription,
                             {{"distortion.png", 0, {}},
                              {"distortion-program-4.png", 3, {}},
-                             {"distortion-off.png", 6, {{2, 0.9f}, {3, 0.0f}}}},
-                            "distortion-presets.png",
-                            64,
-                            245,
-                            14};
-    const Plugin chorus{
-        CHORUS_PLUGIN,
-        {{"chorus.png", 0, {}}, {"chorus-program-6.png", 5, {}}, {"chorus-quad.png", 2, {{3, 1.0f}, {0, 0.8f}}}},
-        "chorus-presets.png",
-        65,
-        244,
-        16};
+                             {"distortion-off.png", 6, {{kDrive, 0.9f}, {kDistortionOnOff, 0.0f}}}},
+                            "distortion-presets.png"};
+    const Plugin chorus{CHORUS_PLUGIN,
+                        kChorusDescription,
+                        {{"chorus.png", 0, {}},
+                         {"chorus-program-6.png", 5, {}},
+                         {"chorus-quad.png", 2, {{kMode, kChorusModes[3].value}, {kSpeed, 0.8f}}}},
+                        "chorus-presets.png"};
     const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
     if (ok)
         std::printf("screenshots written to %s\n", folder.c_str());

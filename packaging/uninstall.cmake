@@ -1,0 +1,28 @@
+# The Makefile's uninstall: cmake -D RECORD=<file> -P uninstall.cmake
+# Removes what install.cmake recorded: the files, then the folders the install made (entries
+# ending in /), deepest first and only when empty, so that nothing put there since is lost.
+cmake_minimum_required(VERSION 3.25)
+if(NOT EXISTS ${RECORD})
+  message(STATUS "Nothing to remove: make install has recorded no install there (${RECORD})")
+  return()
+endif()
+file(STRINGS ${RECORD} entries)
+set(folders "")
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "/$")
+    list(APPEND folders ${entry})
+  elseif(EXISTS ${entry} OR IS_SYMLINK ${entry})
+    message(STATUS "Removing: ${entry}")
+    file(REMOVE ${entry})
+  endif()
+endforeach()
+# In reverse order of names a folder comes before the folders it is in.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  file(GLOB left LIST_DIRECTORIES true ${folder}*)
+  if(IS_DIRECTORY ${folder} AND NOT left)
+    message(STATUS "Removing: ${folder}")
+    file(REMOVE_RECURSE ${folder})
+  endif()
+endforeach()
+file(REMOVE ${RECORD})

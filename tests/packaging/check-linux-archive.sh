@@ -1,0 +1,20 @@
+#!/bin/sh
+# check-linux-archive.sh <archive> <expected files> <render_check> <built plug-ins>
+# The Linux archive: exactly the expected files, readable by all; unpacked, plug-ins that render
+# what the built ones render.
+set -eu
+archive=$1 expected=$2 render_check=$3 built=$4
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+tar -tzvf "$archive" > "$scratch/listing"
+awk '$1 !~ /^d/ { print $6 }' "$scratch/listing" | sort > "$scratch/files"
+diff -u "$expected" "$scratch/files" || fail "the archive holds other files than expected (- expected, + archived)"
+! awk '$1 !~ /^d/ && $1 != "-rw-r--r--"' "$scratch/listing" | grep . || fail "files that are not 644"
+
+tar -xzf "$archive" -C "$scratch"
+top=$(head -1 "$expected" | cut -d/ -f1)
+"$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/$top/vst" || fail "archived plug-ins"
+exit $failed

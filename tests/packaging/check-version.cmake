@@ -1,0 +1,22 @@
+# cmake -D VERSION=<version> -D PACKAGE=<name> -D README=<README.md> -D CHANGES=<CHANGELOG.md>
+#       -P check-version.cmake
+# Fails unless CHANGELOG.md starts with VERSION and every package name README.md shows carries it.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "." "\\." version ${VERSION})
+file(STRINGS ${CHANGES} headings REGEX "^## ")
+list(GET headings 0 latest)
+if(NOT latest MATCHES "^## ${version} \\(")
+  message(FATAL_ERROR "${CHANGES} starts with \"${latest}\", not with version ${VERSION}")
+endif()
+file(READ ${README} readme)
+string(REGEX MATCHALL "${PACKAGE}[_-][0-9][0-9.]*[0-9]" names "${readme}")
+if(NOT names)
+  message(FATAL_ERROR "${README} names no package (${PACKAGE}_<version>_amd64.deb, ...)")
+endif()
+foreach(name IN LISTS names)
+  if(NOT name MATCHES "^${PACKAGE}[_-]${version}$")
+    message(FATAL_ERROR "${README} names ${name}, not version ${VERSION}")
+  endif()
+endforeach()
+list(LENGTH names count)
+message(STATUS "CHANGELOG.md and the ${count} package names in README.md read version ${VERSION}")

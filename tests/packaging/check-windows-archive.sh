@@ -1,0 +1,27 @@
+#!/bin/sh
+# check-windows-archive.sh <archive> <expected files> <x64 DLL folder> <x86 DLL folder> <version>
+# The Windows archive: exactly the expected files, the DLLs byte for byte those the Windows
+# builds made, and a text for Windows users of this version. Skipped (77) without those builds.
+set -eu
+archive=$1 expected=$2 x64=$3 x86=$4 version=$5
+if [ ! -f "$archive" ]; then
+    echo "no Windows archive (the Windows builds are missing)"
+    exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+unzip -Z1 "$archive" | grep -v '/$' | sort > "$scratch/files"
+diff -u "$expected" "$scratch/files" || fail "the archive holds other files than expected (- expected, + archived)"
+unzip -q "$archive" -d "$scratch"
+top=$(head -1 "$expected" | cut -d/ -f1)
+for pair in "x64 $x64" "x86 $x86"; do
+    set -- $pair
+    for dll in "$scratch/$top/$1"/*.dll; do
+        cmp "$dll" "$2/$(basename "$dll")" || fail "$1/$(basename "$dll") is not the DLL the build made"
+    done
+done
+grep -q "$version" "$scratch/$top/README.txt" || fail "README.txt does not name version $version"
+exit $failed
