@@ -26,6 +26,10 @@ void processSilence(Instance& fx, int frames)
     host::render(*fx.plugin, in, out, frames);
 }
 
+// Voice 0's LFO phase step per 64-frame block at 44100 Hz with the first program's Speed,
+// 0.407: 0.5 + 14.5 s^2 Hz, at 44100 / 64 blocks per second.
+constexpr double kFirstProgramLfoStep = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
+
 bool allFiniteWithin(const host::StereoBuffer& buffer, float limit)
 {
     for (const auto& channel : buffer.channel)
@@ -49,8 +53,7 @@ TEST(ChorusLfo, PhaseIsATriangleWithOneFrozenBlockAtEachTurn)
         processSilence(fx, 64);
         phases.push_back(fx->getParameter(kModulationReading));
     }
-    // Speed 0.407 of the first program: 0.5 + 14.5 s^2 Hz at 44100 / 64 blocks per second.
-    const double expected = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
+    const double expected = kFirstProgramLfoStep;
     EXPECT_NEAR(phases[0], expected, 1e-6);
 
     int turns = 0;
@@ -101,12 +104,11 @@ TEST(ChorusLfo, StepsOncePerBlockOfAtMost64Frames)
         int hostBlock;
         int blocks; // in 40 host calls
     };
-    const float increment = (0.5f + 14.5f * 0.407f * 0.407f) / (44100.0f / 64.0f);
     for (const Case& c : {Case{100, 80}, Case{64, 40}})
     {
         Instance fx(kChorus);
         renderThrough(fx, noise(static_cast<std::size_t>(c.hostBlock) * 40, 0.5f), c.hostBlock);
-        EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * increment, 1e-5) << c.hostBlock;
+        EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * kFirstProgramLfoStep, 1e-5) << c.hostBlock;
     }
 }
 
@@ -319,8 +321,7 @@ TEST(ChorusRates, RatesOutsideTheWindowFallBackTo44100)
         fx->setSampleRate(rate);
         fx->resume();
         processSilence(fx, 64);
-        EXPECT_NEAR(fx->getParameter(kModulationReading), (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0), 1e-6)
-            << rate;
+        EXPECT_NEAR(fx->getParameter(kModulationReading), kFirstProgramLfoStep, 1e-6) << rate;
         EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100, 1.0f), 256), 1.0f)) << rate;
     }
 }
