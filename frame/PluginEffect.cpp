@@ -20,6 +20,14 @@ void copyText(char* destination, const char* source, std::size_t size)
     destination[length] = 0;
 }
 
+// A whole program name into text, as copyText writes it.
+void copyName(char* text, const ProgramName& name)
+{
+    char whole[kProgramNameSize];
+    name.copyTo(whole);
+    copyText(text, whole, kProgramNameSize);
+}
+
 // value x 100 truncated toward zero; saturates instead of leaving the int range, NaN reads 0.
 int percentOf(float value)
 {
@@ -40,11 +48,8 @@ PluginEffect::PluginEffect(audioMasterCallback audioMaster, const EffectDescript
     for (auto& target : targets)
         target.store(0.0f, std::memory_order_relaxed);
     for (auto& program : programs)
-    {
         for (auto& value : program.values)
             value.store(0.0f, std::memory_order_relaxed);
-        program.name[0] = 0;
-    }
     setNumInputs(2);
     setNumOutputs(2);
     hasVu(true);
@@ -108,7 +113,7 @@ void PluginEffect::initPrograms()
     {
         for (VstInt32 i = 0; i < description.numParams; ++i)
             programs[p].values[i].store(static_cast<float>(getFactoryValue(p, i)), std::memory_order_relaxed);
-        copyText(programs[p].name, description.factoryPrograms[p].name, kProgramNameSize);
+        programs[p].name.assign(description.factoryPrograms[p].name);
     }
     setProgram(0);
 }
@@ -120,15 +125,15 @@ double PluginEffect::getFactoryValue(VstInt32 program, VstInt32 index) const
     return description.factoryPrograms[program].values[index];
 }
 
-void PluginEffect::setProgramName(char* name) { copyText(programs[getProgram()].name, name, kProgramNameSize); }
+void PluginEffect::setProgramName(char* name) { programs[getProgram()].name.assign(name); }
 
-void PluginEffect::getProgramName(char* name) { copyText(name, programs[getProgram()].name, kProgramNameSize); }
+void PluginEffect::getProgramName(char* name) { copyName(name, programs[getProgram()].name); }
 
 bool PluginEffect::getProgramNameAt(VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    copyText(text, programs[index].name, kProgramNameSize);
+    copyName(text, programs[index].name);
     return true;
 }
 
@@ -196,7 +201,9 @@ void PluginEffect::dumpParameters()
     for (VstInt32 p = 0; p < kNumPrograms; ++p)
     {
         setProgram(p);
-        std::fprintf(file, "strcpy(progName[%i], \"%s\");\n", p, programs[p].name);
+        char name[kProgramNameSize];
+        programs[p].name.copyTo(name);
+        std::fprintf(file, "strcpy(progName[%i], \"%s\");\n", p, name);
     }
     std::fclose(file);
 

@@ -5,6 +5,7 @@
 
 #include "AudioEffect.h"
 #include "EffectDescription.h"
+#include "ProgramName.h"
 
 #include <atomic>
 #include <cstddef>
@@ -14,7 +15,7 @@ struct EffectProgram
 {
     // Written by setParameter on whichever thread calls it.
     std::atomic<float> values[kMaxParameters];
-    char name[kProgramNameSize];
+    ProgramName name;
 };
 
 class PluginEffect : public AudioEffectX

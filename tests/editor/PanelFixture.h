@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CBitmap.h"
+#include "COptionMenu.h"
 #include "EditorWindow.h"
 #include "PluginFixture.h"
 
@@ -143,6 +144,59 @@ inline int displayFrame(float reading, int frames)
     return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * (frames - 1.0) + 0.5);
 }
 
+// A place in the window, in window coordinates.
+struct Point
+{
+    int x, y;
+};
+
+inline Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
+
+// Where entry of the open preset list is, under the selector.
+inline Point presetEntryOf(const PluginKind& kind, int entry)
+{
+    const Piece& selector = selectorOf(kind);
+    return {selector.left + 20, selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
+                                    COptionMenuList::kEntryHeight / 2};
+}
+
+// The frames every piece must show for the effect's current values, mode buttons lit as given
+// (-1: all dark).
+inline std::vector<int> framesFor(const PluginKind& kind, host::Plugin& fx, int litModeButton)
+{
+    std::vector<int> frames;
+    int modeButton = 0;
+    for (const Piece& piece : piecesOf(kind))
+    {
+        const float value = fx.getParameter(static_cast<VstInt32>(piece.tag));
+        switch (piece.kind)
+        {
+        case ControlKind::knob:
+            frames.push_back(knobFrame(value, piece.frames));
+            break;
+        case ControlKind::onOffButton:
+            frames.push_back(onOffFrame(value));
+            break;
+        case ControlKind::display:
+            frames.push_back(displayFrame(value, piece.frames));
+            break;
+        case ControlKind::modeButton:
+            frames.push_back(modeButton++ == litModeButton ? 1 : 0);
+            break;
+        case ControlKind::presetSelector:
+            frames.push_back(0);
+            break;
+        }
+    }
+    return frames;
+}
+
+// The mode button the chorus must light for its Mode value; -1 for the distortion.
+inline int litModeButtonOf(const PluginKind& kind, host::Plugin& fx)
+{
+    return &kind == &testing_support::kChorus ? chorusModeIndex(fx.getParameter(kMode)) : -1;
+}
+
 // A begin or end of edit (value 0) or an automation message, as the host saw it.
 struct EditCall
 {
@@ -181,37 +235,8 @@ protected:
         hostSide().clearCalls();
     }
 
-    // The frames every piece must show for the effect's current values, mode buttons lit as
-    // given (-1: all dark).
-    std::vector<int> expectedFrames(int litModeButton)
-    {
-        std::vector<int> frames;
-        int modeButton = 0;
-        for (const Piece& piece : piecesOf(kind()))
-        {
-            const float value = fx->getParameter(static_cast<VstInt32>(piece.tag));
-            switch (piece.kind)
-            {
-            case ControlKind::knob:
-                frames.push_back(knobFrame(value, piece.frames));
-                break;
-            case ControlKind::onOffButton:
-                frames.push_back(onOffFrame(value));
-                break;
-            case ControlKind::display:
-                frames.push_back(displayFrame(value, piece.frames));
-                break;
-            case ControlKind::modeButton:
-                frames.push_back(modeButton++ == litModeButton ? 1 : 0);
-                break;
-            case ControlKind::presetSelector:
-                frames.push_back(0);
-                break;
-            }
-        }
-        return frames;
-    }
-    int litModeButton() { return isChorus() ? chorusModeIndex(fx->getParameter(kMode)) : -1; }
+    std::vector<int> expectedFrames(int litModeButton) { return framesFor(kind(), *fx.plugin, litModeButton); }
+    int litModeButton() { return litModeButtonOf(kind(), *fx.plugin); }
 
     int knobFrameOf(int knob, float value) { return knobFrame(value, pieceOf(kind(), ControlKind::knob, knob).frames); }
 

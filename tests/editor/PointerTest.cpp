@@ -9,50 +9,29 @@ using namespace panel_test;
 using testing_support::kChorus;
 using testing_support::kDistortion;
 
+using testing_support::programValues;
+
 namespace
 {
-// The factory values of a program, read from an instance of their own.
-std::vector<float> programValues(const PluginKind& kind, int program)
-{
-    testing_support::Instance other(kind);
-    other->setProgram(program);
-    std::vector<float> values;
-    for (int i = 0; i < kind.numParams; ++i)
-        values.push_back(other->getParameter(i));
-    return values;
-}
 } // namespace
 
 class PointerTest : public EditorWindowTest
 {
 protected:
-    struct Point
-    {
-        int x, y;
-    };
-
-    Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
+    Point centreOf(const Piece& piece) { return panel_test::centreOf(piece); }
     Point centreOf(ControlKind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
 
     void clickOn(Point at) { window->click(at.x, at.y); }
 
-    std::vector<float> parameters()
-    {
-        std::vector<float> values;
-        for (int i = 0; i < kind().numParams; ++i)
-            values.push_back(fx->getParameter(i));
-        return values;
-    }
+    std::vector<float> parameters() { return testing_support::parameterValues(*fx.plugin, kind()); }
 
     // Opens the preset list and releases the button over the entry, then idles just until the
     // editor has handled the release, so what it shows is what that one idle call drew.
     void choosePreset(int entry)
     {
-        const Piece& selector = selectorOf(kind());
-        clickOn(centreOf(selector));
-        const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
-                      COptionMenuList::kEntryHeight / 2;
-        window->moveTo(selector.left + 20, y);
+        clickOn(centreOf(selectorOf(kind())));
+        const Point at = presetEntryOf(kind(), entry);
+        window->moveTo(at.x, at.y);
         window->press();
         hostSide().clearCalls();
         window->release(false);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #if defined(PLUGIN_PATHS_RELATIVE)
 #include <windows.h>
@@ -74,6 +75,23 @@ struct Instance
     }
     host::Plugin* operator->() const { return plugin.get(); }
 };
+
+// The values getParameter answers for each parameter.
+inline std::vector<float> parameterValues(host::Plugin& plugin, const PluginKind& kind)
+{
+    std::vector<float> values;
+    for (int i = 0; i < kind.numParams; ++i)
+        values.push_back(plugin.getParameter(i));
+    return values;
+}
+
+// The factory values of a program, read from an instance of their own.
+inline std::vector<float> programValues(const PluginKind& kind, int program)
+{
+    Instance other(kind);
+    other->setProgram(program);
+    return parameterValues(*other.plugin, kind);
+}
 
 inline std::string kindName(const ::testing::TestParamInfo<const PluginKind*>& info) { return info.param->name; }
 
