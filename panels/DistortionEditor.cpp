@@ -24,10 +24,12 @@ void DistortionEditor::poll()
         presetSelector->setCurrent(program);
         refreshControls();
     }
+    // Cleared before the redraw reads the targets: automation the audio thread sets meanwhile
+    // raises the request again and is drawn on the next idle, instead of being cleared unseen.
     if (plugin()->getParameter(kPseudo.refresh) != 0.0f)
     {
-        refreshControls();
         plugin()->setParameter(kPseudo.refresh, 0.0f);
+        refreshControls();
     }
 }
 
