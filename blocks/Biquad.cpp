@@ -1,10 +1,14 @@
 #include "Biquad.h"
 
+#include "Tuning.h"
+
 #include <cmath>
+
+static_assert(2.0 * static_cast<double>(kPiSingle) == 6.2831854820251465, "2 pi as the designs have it");
 
 Biquad::Shape Biquad::shape() const
 {
-    const double w0 = frequency * 6.2831854820251465 / sampleRate; // 2 pi in single precision;
+    const double w0 = frequency * (2.0 * static_cast<double>(kPiSingle)) / sampleRate;
     const double sn = std::sin(w0);
     const double cs = std::cos(w0);
     const double alpha = sn * std::sinh(std::log(2.0) / 2.0 * bandwidth * w0 / sn);

@@ -3,8 +3,52 @@
 #pragma once
 
 #include "Clamp.h"
+#include "ScalarLane.h"
 
-struct Biquad
+#include <cmath>
+
+// The section's step, for one channel (Biquad) or two side by side (StereoBiquad).
+template <typename Lane> struct BasicBiquad
+{
+    Lane c0{}, c1{}, c2{}; // b0/a0, b1/a0, b2/a0
+    Lane c3{}, c4{};       // a1/a0, a2/a0
+    Lane y1{}, y2{};
+    Lane x1{}, x2{};
+    Lane saturation = Lane(1.0); // cubic amount of tickSaturating
+
+    // The limited output, not the raw sum, feeds back: a section that runs away stays at +-10.
+    // Worked at half scale: the sum from halved coefficients is exactly half the sum (halving
+    // is exact and rounding scales with it), so |y/2 + 5| - |y/2 - 5| is exactly
+    // clampSymmetric(y, 10).
+    Lane tick(Lane x)
+    {
+        using std::abs;
+        const Lane half(0.5);
+        const Lane halfSum = half * c0 * x + half * c1 * x1 + half * c2 * x2 - half * c3 * y1 - half * c4 * y2;
+        const Lane limited = abs(halfSum + Lane(5.0)) - abs(halfSum - Lane(5.0));
+        shift(x, limited);
+        return limited;
+    }
+
+    Lane tickSaturating(Lane x)
+    {
+        const Lane y = c0 * x + c1 * x1 + c2 * x2 - c3 * y1 - c4 * y2;
+        const Lane shaped = y - Lane(0.16666999459266663) * saturation * y * y * y;
+        shift(x, shaped);
+        return shaped;
+    }
+
+private:
+    void shift(Lane x, Lane y)
+    {
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+};
+
+struct Biquad : BasicBiquad<double>
 {
     enum Kind
     {
@@ -18,20 +62,19 @@ struct Biquad
         kNotch = 7
     };
 
-    double c0 = 0.0, c1 = 0.0, c2 = 0.0; // b0/a0, b1/a0, b2/a0
-    double c3 = 0.0, c4 = 0.0;           // a1/a0, a2/a0
-    double y1 = 0.0, y2 = 0.0;
-    double x1 = 0.0, x2 = 0.0;
-    double saturation = 1.0; // cubic amount of tickSaturating
     double gainDb = 1.0;
     int kind = kLowPass;
     double frequency = 0.0;
     double bandwidth = 0.0; // octaves or Q, depending on the kind
     double sampleRate = 0.0;
 
-    // Filters are designed for 11025..96000 Hz: a rate outside (0 while a host scans, 192 kHz)
-    // is designed for the nearer end.
-    static double designRate(double sampleRate) { return clamp(sampleRate, 11025.0, 96000.0); }
+    // Filters are designed for 11025..96000 Hz: a rate outside (0 while a host scans, 192 kHz,
+    // or no rate at all) is designed for the nearer end. The branch-free clamp is exact only
+    // for rates of audio size (a huge one cancels to 0), so it gets 0..192000 Hz.
+    static double designRate(double sampleRate)
+    {
+        return clamp(std::fmin(std::fmax(sampleRate, 0.0), 192000.0), 11025.0, 96000.0);
+    }
 
     // Fills in a design and designs it, the rate through designRate and the frequency held
     // inside 1 Hz .. 0.49 times that rate, below the Nyquist frequency. The history stays.
@@ -58,27 +101,4 @@ struct Biquad
     void design() { design(shape()); }
     // The same from a shape of this section's frequency, bandwidth and sample rate.
     void design(const Shape& shape);
-
-    // The limited output, not the raw sum, feeds back: a section that runs away stays at +-10.
-    double tick(double x)
-    {
-        const double y = c0 * x + c1 * x1 + c2 * x2 - c3 * y1 - c4 * y2;
-        const double limited = clampSymmetric(y, 10.0);
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = limited;
-        return limited;
-    }
-
-    double tickSaturating(double x)
-    {
-        const double y = c0 * x + c1 * x1 + c2 * x2 - c3 * y1 - c4 * y2;
-        const double shaped = y - 0.16666999459266663 * saturation * y * y * y;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = shaped;
-        return shaped;
-    }
 };

@@ -12,9 +12,6 @@ inline float clamp(float x, float lo, float hi)
     return static_cast<float>(clamp(static_cast<double>(x), static_cast<double>(lo), static_cast<double>(hi)));
 }
 
-// The symmetric form, x limited to +-limit.
-inline double clampSymmetric(double x, double limit) { return (std::fabs(x + limit) - std::fabs(x - limit)) * 0.5; }
-
 // Per-step factor of a one-pole smoother run `rate` times per second that closes 99 % of a step
 // in `seconds`.
 inline float decayCoefficient(float rate, float seconds)

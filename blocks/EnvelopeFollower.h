@@ -3,26 +3,35 @@
 
 #include "Clamp.h"
 #include "Denormal.h"
+#include "ScalarLane.h"
 
 #include <cmath>
 
-struct EnvelopeFollower
+// The follower's step, for one channel (EnvelopeFollower, float values) or two side by side
+// (StereoEnvelopeFollower, single-precision values in double lanes, the attack-or-release
+// choice a lane mask).
+template <typename Lane> struct BasicEnvelopeFollower
 {
-    float state = 0.0f;
+    using Stored = SinglePrecision<Lane>;
+
+    Stored state = Stored(0.0f);
     // 10 ms and 200 ms at 44.1 kHz until the owner sets its own times.
-    float attack = static_cast<float>(std::pow(static_cast<double>(0.01f), 0.002267573588441159));
-    float release = static_cast<float>(std::pow(static_cast<double>(0.01f), 0.00011337867942205793));
-    float saturation = 0.0f; // k of state / (k state + 1)
-    float outputGain = 1.0f;
+    Stored attack = Stored(static_cast<float>(std::pow(static_cast<double>(0.01f), 0.002267573588441159)));
+    Stored release = Stored(static_cast<float>(std::pow(static_cast<double>(0.01f), 0.00011337867942205793)));
 
     // Attack is chosen against the signed input, so on negative half-waves the follower only
-    // releases, even when |x| is above the state. Input and output are unrounded intermediates.
-    double tick(double x, float ceiling)
+    // releases, even when |x| is above the state. The input is an unrounded intermediate; the
+    // envelope is the state.
+    void tick(Lane x, float ceiling)
     {
-        const double target = std::fabs(x);
-        const double coefficient = state < x ? attack : release;
-        state = static_cast<float>(target + (state - target) * coefficient);
-        state = clamp(state, kTiny, ceiling);
-        return outputGain * static_cast<double>(state) / (saturation * static_cast<double>(state) + 1.0);
+        using std::abs;
+        const Lane target = abs(x);
+        const Lane coefficient = select(lessThan(Lane(state), x), Lane(attack), Lane(release));
+        state = singlePrecision(target + (state - target) * coefficient);
+        state = singlePrecision(clamp(Lane(state), Lane(kTiny), Lane(ceiling)));
     }
+};
+
+struct EnvelopeFollower : BasicEnvelopeFollower<double>
+{
 };

@@ -1,8 +1,7 @@
-// Which instruction set the hot loops run with. Each chain compiles its loops twice from one
-// source: for the x86-64 baseline (SSE2) and for AVX, whose three-operand forms spare the
-// register copies of the two-operand ones. Both versions perform the same IEEE operations in
-// the same order (AVX adds no fused multiply-add), so their results are identical; the
-// processor picks one when the chain is made.
+// Which instruction set a chain's hot loops run with, for a chain that compiles them twice from
+// one source: for the x86-64 baseline (SSE2) and for AVX (bench/README.md: when that pays).
+// Both versions perform the same IEEE operations in the same order (AVX adds no fused
+// multiply-add), so their results are identical; the processor picks one when the chain is made.
 #pragma once
 
 enum class InstructionSet

@@ -13,38 +13,20 @@
 #include "StereoEnvelopeFollower.h"
 #include "StereoStateVariableFilter.h"
 
-#include <cmath>
-
-inline double stateSum(const Biquad& b) { return b.x1 + b.x2 + b.y1 + b.y2; }
-inline double stateSum(const StateVariableFilter& f)
+// Per lane, for the plain and the stereo forms alike.
+template <typename Lane> Lane stateSum(const BasicBiquad<Lane>& b) { return b.x1 + b.x2 + b.y1 + b.y2; }
+template <typename Lane> Lane stateSum(const BasicStateVariableFilter<Lane>& f)
 {
-    return static_cast<double>(f.low) + static_cast<double>(f.band) + static_cast<double>(f.high);
+    return Lane(f.low) + f.band + f.high;
 }
-inline double stateSum(const EnvelopeFollower& e) { return e.state; }
+template <typename Lane> Lane stateSum(const BasicEnvelopeFollower<Lane>& e) { return Lane(e.state); }
 
 inline void clearState(Biquad& b) { b.x1 = b.x2 = b.y1 = b.y2 = 0.0; }
 inline void clearState(StateVariableFilter& f) { f.low = f.band = f.high = kTiny; }
 inline void clearState(EnvelopeFollower& e) { e.state = 0.0f; }
 
-// Clears the block's state if it is not finite; its settings stay.
-template <typename Block> void clearIfNotFinite(Block& block)
-{
-    if (!std::isfinite(stateSum(block)))
-        clearState(block);
-}
-
-// Clears every block of an array whose state is not finite.
-template <typename Block, int kCount> void clearIfNotFinite(Block (&blocks)[kCount])
-{
-    for (Block& block : blocks)
-        clearIfNotFinite(block);
-}
-
 // The same for the stereo forms, lane by lane: a channel whose state is not finite is cleared,
 // the other one keeps its state.
-inline StereoSample stateSum(const StereoBiquad& b) { return b.x1 + b.x2 + b.y1 + b.y2; }
-inline StereoSample stateSum(const StereoStateVariableFilter& f) { return f.low + f.band + f.high; }
-inline StereoSample stateSum(const StereoEnvelopeFollower& e) { return e.state; }
 
 // Lanes holding an infinity or a NaN: x - x is 0 exactly when x is finite.
 inline __m128d notFiniteLanes(StereoSample x) { return _mm_cmpneq_pd(_mm_sub_pd(x.v, x.v), _mm_setzero_pd()); }

@@ -1,52 +1,43 @@
 // A state-variable filter in single precision: low, band and high outputs of one recursion.
+// The owners read the output they need from the states.
 #pragma once
 
 #include "Denormal.h"
+#include "ScalarLane.h"
 
-struct StateVariableFilter
+// The filter's step, for one channel (StateVariableFilter, float states) or two side by side
+// (StereoStateVariableFilter, single-precision values in double lanes). The input is taken in
+// double lanes so a sum formed by the caller reaches the filter unrounded; every state is
+// rounded to single precision as it is stored.
+template <typename Lane> struct BasicStateVariableFilter
 {
-    enum Output
-    {
-        kLow = 1,
-        kBand = 2,
-        kHigh = 3
-    };
+    using Stored = SinglePrecision<Lane>;
 
-    float f = 0.14235538f; // 2 sin(pi fc / fs): 1 kHz at 44.1 kHz until the owner tunes it
-    float q = 1.0f;        // damping of the band state
-    float k = 0.05f;       // cubic limit on the band state
-    float low = kTiny;
-    float band = kTiny;
-    float high = kTiny;
-    int output = kLow;
+    Stored f = Stored(0.14235538f); // 2 sin(pi fc / fs): 1 kHz at 44.1 kHz until the owner tunes it
+    Stored q = Stored(1.0f);        // damping of the band state
+    Stored k = Stored(0.05f);       // cubic limit on the band state
+    Stored low = Stored(kTiny);
+    Stored band = Stored(kTiny);
+    Stored high = Stored(kTiny);
 
-    // 1 low, 2 band, 3 high; anything else keeps the selection.
-    void setMode(int mode)
+    // The cubic term keeps the band state bounded under extreme input.
+    void tick(Lane x)
     {
-        if (mode >= kLow && mode <= kHigh)
-            output = mode;
+        const Lane b = band;
+        low = singlePrecision(low + Lane(f) * b);
+        high = singlePrecision(x - low - Lane(q) * b);
+        band = singlePrecision(b + Lane(f) * high - Lane(k) * b * b * b);
     }
 
-    float selected() const { return output == kLow ? low : output == kBand ? band : high; }
-
-    // The cubic term keeps the band state bounded under extreme input. The input is taken in
-    // double so a sum formed by the caller reaches the filter unrounded.
-    float tick(double x)
+    // Undamped form used as a smoother: no q, no cubic term, a constant push off zero.
+    void tickSimple(Lane x)
     {
-        const double b = band;
-        low = static_cast<float>(low + static_cast<double>(f) * b);
-        high = static_cast<float>(x - static_cast<double>(low) - static_cast<double>(q) * b);
-        band = static_cast<float>(b + static_cast<double>(f) * high - static_cast<double>(k) * b * b * b);
-        return selected();
+        low = singlePrecision(low + Lane(f) * band);
+        high = singlePrecision(x - low - band);
+        band = singlePrecision(band + Lane(f) * high + Lane(kTiny));
     }
+};
 
-    // Undamped form used as a smoother: no q, no cubic term, a constant push off zero. The
-    // input is taken in double like tick's.
-    float tickSimple(double x)
-    {
-        low = static_cast<float>(low + static_cast<double>(f) * band);
-        high = static_cast<float>(x - static_cast<double>(low) - static_cast<double>(band));
-        band = static_cast<float>(band + static_cast<double>(f) * high + static_cast<double>(kTiny));
-        return selected();
-    }
+struct StateVariableFilter : BasicStateVariableFilter<double>
+{
 };

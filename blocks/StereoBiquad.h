@@ -1,24 +1,22 @@
 // Two Biquad sections, one per channel, stepped side by side; the design stays with Biquad.
 // An owner may keep its sections in this form and take a copy into registers for a block, or
-// load from and store back to plain sections around a block. Each lane computes exactly
-// Biquad's step.
+// load from and store back to plain sections around a block.
 #pragma once
 
 #include "Biquad.h"
 #include "StereoSample.h"
 
-struct StereoBiquad
+struct StereoBiquad : BasicBiquad<StereoSample>
 {
-    StereoSample c0, c1, c2, c3, c4;
-    StereoSample x1, x2, y1, y2;
-    StereoSample saturation;
-
-    StereoBiquad() : StereoBiquad(Biquad(), Biquad()) {}
+    StereoBiquad() = default;
     StereoBiquad(const Biquad& left, const Biquad& right)
-        : c0(left.c0, right.c0), c1(left.c1, right.c1), c2(left.c2, right.c2), c3(left.c3, right.c3),
-          c4(left.c4, right.c4), x1(left.x1, right.x1), x2(left.x2, right.x2), y1(left.y1, right.y1),
-          y2(left.y2, right.y2), saturation(left.saturation, right.saturation)
     {
+        setCoefficients(left, right);
+        x1 = StereoSample(left.x1, right.x1);
+        x2 = StereoSample(left.x2, right.x2);
+        y1 = StereoSample(left.y1, right.y1);
+        y2 = StereoSample(left.y2, right.y2);
+        saturation = StereoSample(left.saturation, right.saturation);
     }
 
     // Both channels designed alike (Biquad::design); the histories stay.
@@ -57,36 +55,5 @@ struct StereoBiquad
         right.y1 = y1.right();
         left.y2 = y2.left();
         right.y2 = y2.right();
-    }
-
-    // Biquad::tick with the limit taken at half scale: the sum from halved coefficients is
-    // exactly half of Biquad's (halving is exact and rounding scales with it), and so
-    // |y/2 + 5| - |y/2 - 5| is exactly clampSymmetric(y, 10), one multiplication shorter on the
-    // recursion. The halved coefficients are loop invariants of a block.
-    StereoSample tick(StereoSample x)
-    {
-        const StereoSample half(0.5);
-        const StereoSample halfSum = half * c0 * x + half * c1 * x1 + half * c2 * x2 - half * c3 * y1 - half * c4 * y2;
-        const StereoSample limited = abs(halfSum + StereoSample(5.0)) - abs(halfSum - StereoSample(5.0));
-        shift(x, limited);
-        return limited;
-    }
-
-    StereoSample tickSaturating(StereoSample x)
-    {
-        const StereoSample y = sum(x);
-        const StereoSample shaped = y - StereoSample(0.16666999459266663) * saturation * y * y * y;
-        shift(x, shaped);
-        return shaped;
-    }
-
-private:
-    StereoSample sum(StereoSample x) const { return c0 * x + c1 * x1 + c2 * x2 - c3 * y1 - c4 * y2; }
-    void shift(StereoSample x, StereoSample y)
-    {
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
     }
 };

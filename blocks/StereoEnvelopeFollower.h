@@ -1,20 +1,18 @@
-// Two EnvelopeFollowers, one per channel, stepped side by side; the attack-or-release choice
-// is a lane mask, not a branch. Kept in this form by an owner, or loaded from and stored back
-// to plain followers.
+// Two EnvelopeFollowers, one per channel, stepped side by side. Kept in this form by an owner,
+// or loaded from and stored back to plain followers.
 #pragma once
 
 #include "EnvelopeFollower.h"
 #include "StereoSample.h"
 
-struct StereoEnvelopeFollower
+struct StereoEnvelopeFollower : BasicEnvelopeFollower<StereoSample>
 {
-    StereoSample state, attack, release, saturation, outputGain;
-
-    StereoEnvelopeFollower() : StereoEnvelopeFollower(EnvelopeFollower(), EnvelopeFollower()) {}
+    StereoEnvelopeFollower() = default;
     StereoEnvelopeFollower(const EnvelopeFollower& left, const EnvelopeFollower& right)
-        : state(left.state, right.state), attack(left.attack, right.attack), release(left.release, right.release),
-          saturation(left.saturation, right.saturation), outputGain(left.outputGain, right.outputGain)
     {
+        state = StereoSample(left.state, right.state);
+        attack = StereoSample(left.attack, right.attack);
+        release = StereoSample(left.release, right.release);
     }
 
     // Both channels' times alike, single-precision values.
@@ -29,15 +27,5 @@ struct StereoEnvelopeFollower
     {
         left.state = static_cast<float>(state.left());
         right.state = static_cast<float>(state.right());
-    }
-
-    StereoSample tick(StereoSample x, float ceiling)
-    {
-        const StereoSample target = abs(x);
-        const StereoSample coefficient = select(lessThan(state, x), attack, release);
-        state = roundToFloat(target + (state - target) * coefficient);
-        state = roundToFloat(
-            clamp(state, StereoSample(static_cast<double>(kTiny)), StereoSample(static_cast<double>(ceiling))));
-        return outputGain * state / (saturation * state + StereoSample(1.0));
     }
 };

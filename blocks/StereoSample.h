@@ -1,7 +1,7 @@
 // Both channels of one frame as a two-lane double vector (lane 0 left, lane 1 right), so the
 // stereo blocks run both channels in one instruction stream. SSE2 is part of every x86-64, so
-// this needs no run-time dispatch. Every operation is the IEEE operation of the scalar blocks,
-// lane by lane, in the same order: results are identical to the plain blocks.
+// this needs no run-time dispatch. Every operation is the IEEE operation on double, lane by
+// lane: a block written for both lane types gives each channel what its one-channel form gives.
 #pragma once
 
 #include <emmintrin.h>
@@ -44,7 +44,7 @@ inline StereoSample swapLanes(StereoSample a) { return StereoSample(_mm_shuffle_
 inline StereoSample leftInBoth(StereoSample a) { return StereoSample(_mm_unpacklo_pd(a.v, a.v)); }
 inline StereoSample rightInBoth(StereoSample a) { return StereoSample(_mm_unpackhi_pd(a.v, a.v)); }
 
-// The sign bits cleared with an and, whose operands commute: no copy of the mask is needed.
+// The sign bits cleared.
 inline StereoSample abs(StereoSample a)
 {
     return StereoSample(_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff))));
@@ -53,6 +53,8 @@ inline StereoSample abs(StereoSample a)
 // The value as a float holds it, back in double: where the plain blocks store in single
 // precision.
 inline StereoSample roundToFloat(StereoSample a) { return StereoSample(_mm_cvtps_pd(_mm_cvtpd_ps(a.v))); }
+// A single-precision value as the stereo blocks keep it: rounded, in the double lanes.
+inline StereoSample singlePrecision(StereoSample a) { return roundToFloat(a); }
 
 // Lane masks of comparisons (false for NaN, as the scalar comparisons).
 inline __m128d lessThan(StereoSample a, StereoSample b) { return _mm_cmplt_pd(a.v, b.v); }
@@ -60,8 +62,7 @@ inline __m128d lessEqual(StereoSample a, StereoSample b) { return _mm_cmple_pd(a
 inline __m128d greaterThan(StereoSample a, StereoSample b) { return _mm_cmpgt_pd(a.v, b.v); }
 inline __m128d greaterEqual(StereoSample a, StereoSample b) { return _mm_cmpge_pd(a.v, b.v); }
 
-// Per lane: whenTrue where the mask is set, else whenFalse. Both sides are computed, so
-// signals that cross a knee cost no mispredicted branches.
+// Per lane: whenTrue where the mask is set, else whenFalse.
 inline StereoSample select(__m128d mask, StereoSample whenTrue, StereoSample whenFalse)
 {
     // whenFalse ^ ((whenTrue ^ whenFalse) & mask): bit-exact, and the mask survives.

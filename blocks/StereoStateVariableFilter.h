@@ -1,27 +1,24 @@
-// Two StateVariableFilters, one per channel, stepped side by side. The states are single
-// precision values held in double lanes (rounded on every store, as the plain filter stores
-// them). An owner may keep its filters in this form, or load from and store back to plain
-// filters around a block.
+// Two StateVariableFilters, one per channel, stepped side by side. An owner may keep its
+// filters in this form, or load from and store back to plain filters around a block.
 #pragma once
 
 #include "StateVariableFilter.h"
 #include "StereoSample.h"
 
-struct StereoStateVariableFilter
+struct StereoStateVariableFilter : BasicStateVariableFilter<StereoSample>
 {
-    StereoSample f, q, k;
-    StereoSample low, band, high;
-    int output; // both channels' selection: the owners tune both alike
-
-    StereoStateVariableFilter() : StereoStateVariableFilter(StateVariableFilter(), StateVariableFilter()) {}
+    StereoStateVariableFilter() = default;
     StereoStateVariableFilter(const StateVariableFilter& left, const StateVariableFilter& right)
-        : f(left.f, right.f), q(left.q, right.q), k(left.k, right.k), low(left.low, right.low),
-          band(left.band, right.band), high(left.high, right.high), output(left.output)
     {
+        f = StereoSample(left.f, right.f);
+        q = StereoSample(left.q, right.q);
+        k = StereoSample(left.k, right.k);
+        low = StereoSample(left.low, right.low);
+        band = StereoSample(left.band, right.band);
+        high = StereoSample(left.high, right.high);
     }
 
-    // Both channels tuned alike; an owner that reads the output it needs from the states
-    // leaves the selection alone.
+    // Both channels tuned alike.
     void tune(float frequencyFactor) { f = StereoSample(static_cast<double>(frequencyFactor)); }
 
     // The states back into the owner's filters.
@@ -39,27 +36,5 @@ struct StereoStateVariableFilter
         right.band = static_cast<float>(band.right());
         left.high = static_cast<float>(high.left());
         right.high = static_cast<float>(high.right());
-    }
-
-    StereoSample selected() const
-    {
-        return output == StateVariableFilter::kLow ? low : output == StateVariableFilter::kBand ? band : high;
-    }
-
-    StereoSample tick(StereoSample x)
-    {
-        const StereoSample b = band;
-        low = roundToFloat(low + f * b);
-        high = roundToFloat(x - low - q * b);
-        band = roundToFloat(b + f * high - k * b * b * b);
-        return selected();
-    }
-
-    StereoSample tickSimple(StereoSample x)
-    {
-        low = roundToFloat(low + f * band);
-        high = roundToFloat(x - low - band);
-        band = roundToFloat(band + f * high + StereoSample(static_cast<double>(kTiny)));
-        return selected();
     }
 };

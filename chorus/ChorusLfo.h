@@ -19,7 +19,6 @@ struct ChorusLfo
     {
         phase = 0.0f;
         rising = true;
-        smoother.setMode(StateVariableFilter::kLow);
     }
 
     // Advances one block and returns the delay target in samples for a voice with this base
@@ -41,8 +40,6 @@ struct ChorusLfo
                 rising = true;
         }
         const double shaped = static_cast<double>(scale) * phase + offset + kTiny;
-        // The smoother always selects low (its default, set again by reset); reading low keeps
-        // the choice out of the step.
         smoother.tickSimple(shaped);
         double target = static_cast<double>(smoother.low) * baseDelay;
         if (target > highestIndex - 1)

@@ -17,8 +17,7 @@ struct InputConditioning
 
     StereoSample condition(StereoSample half, StereoSample offset)
     {
-        // The high-pass's output is its high state, read as it is rather than selected on every
-        // sample.
+        // The high-pass's output is its high state.
         highPass.tick(half + offset);
         return roundToFloat(shelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
     }

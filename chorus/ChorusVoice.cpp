@@ -29,7 +29,6 @@ void ChorusVoice::setSize(float baseDelay, float sampleRate)
                               sizeof(float) * static_cast<std::size_t>(capacity - state.highestIndex - 1));
     reset();
     state.delaySmoother.f = frequencyFactor(20.0, sampleRate);
-    state.delaySmoother.setMode(StateVariableFilter::kLow);
 }
 
 void ChorusVoice::designFeedbackFilter(float sampleRate)

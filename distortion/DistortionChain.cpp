@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                                 InstructionSet instructionSet)
-    : sampleRate(sampleRate), targets(targets), instructionSet(instructionSet)
+DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
+    : sampleRate(sampleRate), targets(targets)
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
@@ -22,12 +21,7 @@ void DistortionChain::resume()
     // Resume applies everything itself; an earlier request is superseded.
     updatePending.store(false, std::memory_order_relaxed);
 
-    float fs = sampleRate.load(std::memory_order_relaxed);
-    if (!(fs >= 20000.0f && fs <= 192000.0f))
-    {
-        fs = 44100.0f;
-        sampleRate.store(fs, std::memory_order_relaxed);
-    }
+    const float fs = resumeRate();
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     for (int i = 0; i < kNumDistortionParameters; ++i)
@@ -38,14 +32,12 @@ void DistortionChain::resume()
     leveler.levelerHighPass.tune(frequencyFactor(150.0, fs));
     leveler.levelerLowPass.tune(frequencyFactor(300.0, fs));
 
-    // The meter follower runs once per 64-frame block; one step toward silence here.
-    const float blockRate = static_cast<float>(static_cast<double>(fs) * 0.015625);
+    // The meter follower runs once per block: 50 ms to rise, and to fall the float just above
+    // 0.75 s. One step toward silence here.
+    const float blockRate = static_cast<float>(static_cast<double>(fs) / kBlockSize);
     meterFollower.attack = decayCoefficient(blockRate, 0.05f);
-    meterFollower.release = decayCoefficient(blockRate, 0.75000006f);
-    const double tiny = kTiny;
-    const double coefficient = meterFollower.state < kTiny ? meterFollower.attack : meterFollower.release;
-    meterFollower.state = static_cast<float>(tiny + (meterFollower.state - tiny) * coefficient);
-    meterFollower.state = clamp(meterFollower.state, kTiny, 0.999f);
+    meterFollower.release = decayCoefficient(blockRate, std::nextafter(0.75f, 1.0f));
+    meterFollower.tick(kTiny, 0.999f);
     meterReading.store(meterFollower.state, std::memory_order_relaxed);
 
     updateCoefficients(mappingRate());
@@ -62,98 +54,96 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
     }
 }
 
-// Input copy, input high-pass, pre-drive shelves, the drive stage and the leveler. Each stage
-// works sample by sample on its own state (the leveler on frame j of both channels), so running
-// all of them frame by frame, both channels side by side in the lanes of the stereo blocks,
-// gives what running each over the whole block per channel would; the states stay in registers.
-KARVO_INLINE_BODY void DistortionChain::runDriveAndLeveler(float* const* inputs, int n, float offsetValue)
+// The block's stages in the order the sound passes them, each over the whole block with both
+// channels side by side in the lanes of the stereo blocks; wetBuffer carries the signal from
+// one to the next. Flattened: the passes are compiled into this one body.
+[[gnu::flatten]] void DistortionChain::runStages(float* const* inputs, int n, StereoSample offset)
 {
-    const StereoSample o(static_cast<double>(offsetValue));
-    // The follower's level is added before the clipper, so the two half-waves clip differently.
-    const double d = smoothed[kDrive];
-    const StereoSample k(1.0 / (2.5 * (d * d) + 6.5 * d + 0.9));
+    conditionInput(inputs, n, offset);
+    driveIntoClipper(n, offset);
+    levelBothChannels(n, offset);
+    designBassPeaks();
+    shapeTone(n, offset);
+    clipOutput(n);
+}
+
+// The input high-pass keeps rumble below its Drive-dependent corner out of the drive, and the
+// pre-drive shelves tilt what is driven: less bass for a tighter crunch, a top set by Freq High.
+void DistortionChain::conditionInput(float* const* inputs, int n, StereoSample offset)
+{
+    StereoStateVariableFilter highPass = inputHighPass;
+    StereoBiquad lowShelf = preLowShelf;
+    StereoBiquad highShelf = preHighShelf;
+    loadFrames(inputs[0], inputs[1], dryBuffer, n);
+    for (int j = 0; j < n; ++j)
+    {
+        const StereoSample dry = roundToFloat(dryBuffer[j] + offset);
+        dryBuffer[j] = dry;
+        // The input carries the offset twice.
+        highPass.tick(dry + offset);
+        wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.high))));
+    }
+    highPass.store(inputHighPass);
+    lowShelf.store(preLowShelf);
+    highShelf.store(preHighShelf);
+}
+
+// The drive gain into the soft clipper, with the follower's level added first so the two
+// half-waves clip differently; the clipped signal is scaled back and high-passed at 40 Hz.
+void DistortionChain::driveIntoClipper(int n, StereoSample offset)
+{
+    const double drive = smoothed[kDrive];
+    const StereoSample postClipScale(1.0 / (2.5 * (drive * drive) + 6.5 * drive + 0.9));
     const StereoSample gain(static_cast<double>(driveGain));
     const StereoSample tiny(static_cast<double>(kTiny));
-
-    loadFrames(inputs[0], inputs[1], dryBuffer, n);
-    {
-        StereoStateVariableFilter highPass = inputHighPass;
-        StereoBiquad lowShelf = preLowShelf;
-        StereoBiquad highShelf = preHighShelf;
-        for (int j = 0; j < n; ++j)
-        {
-            const StereoSample dry = roundToFloat(dryBuffer[j] + o);
-            dryBuffer[j] = dry;
-            // The input carries the offset twice. The high-passes' output is their high state,
-            // read as it is rather than selected on every sample.
-            highPass.tick(dry + o);
-            wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.high))));
-        }
-        highPass.store(inputHighPass);
-        lowShelf.store(preLowShelf);
-        highShelf.store(preHighShelf);
-    }
-    // Split here: one loop over all stages would need more registers than there are.
     StereoEnvelopeFollower follower = driveFollower;
     const StereoSoftClipper clipper = driveClipper;
     StereoStateVariableFilter highPass = postHighPass;
     for (int j = 0; j < n; ++j)
     {
         const StereoSample w = wetBuffer[j];
-        // With saturation 0 and output gain 1 the follower's output is its state.
         follower.tick(w + tiny, 0.999f);
         const StereoSample y = clipper.clip(gain * (w + StereoSample(0.05) * follower.state), 0.15f, 0.15f);
-        highPass.tick(y * k + o);
+        highPass.tick(y * postClipScale + offset);
         wetBuffer[j] = highPass.high;
     }
     follower.store(driveFollower);
     highPass.store(postHighPass);
-    // The leveler's side chain is one long recurrence; in a loop of its own it does not hold
-    // up the stages above.
+}
+
+// Loud passages pulled down by one gain for both channels, so the stereo image stays put.
+void DistortionChain::levelBothChannels(int n, StereoSample offset)
+{
     Leveler levelling = leveler;
     for (int j = 0; j < n; ++j)
-        wetBuffer[j] = levelling.tick(wetBuffer[j], o);
+        wetBuffer[j] = levelling.tick(wetBuffer[j], offset);
     levelling.store(leveler);
 }
 
-// Bass peak, the tone stack chained in double and the output clipper, both channels side by
-// side. One frame's way through all five is long; in three loops, each with a part of it, the
-// processor keeps more frames in flight. The buffer holds the doubles between them unrounded.
-KARVO_INLINE_BODY void DistortionChain::runTone(int n, double offsetValue)
+// The bass peak that grows with the level, then the tone stack (low shelf, mid peak, high
+// shelf), chained in double: wetBuffer holds the unrounded doubles between the two loops.
+void DistortionChain::shapeTone(int n, StereoSample offset)
 {
-    const StereoSample o(offsetValue);
     StereoBiquad bass = bassPeak;
     StereoBiquad low = toneLowShelf;
     StereoBiquad mid = toneMidPeak;
     StereoBiquad high = toneHighShelf;
-    const StereoSoftClipper clipper = outputClipper;
     for (int j = 0; j < n; ++j)
-        wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + o)));
+        wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + offset)));
     for (int j = 0; j < n; ++j)
         wetBuffer[j] = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
-    for (int j = 0; j < n; ++j)
-        wetBuffer[j] = roundToFloat(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
     bass.store(bassPeak);
     low.store(toneLowShelf);
     mid.store(toneMidPeak);
     high.store(toneHighShelf);
 }
 
-KARVO_INLINE_BODY void DistortionChain::runStages(float* const* inputs, int n, float offsetValue)
+// The final soft clipper keeps the output within +-1, the negative half-waves from a lower knee.
+void DistortionChain::clipOutput(int n)
 {
-    runDriveAndLeveler(inputs, n, offsetValue);
-    designBassPeaks();
-    runTone(n, offsetValue);
-}
-
-KARVO_AVX_VERSION void DistortionChain::runStagesAvx(float* const* inputs, int n, float offsetValue)
-{
-    runStages(inputs, n, offsetValue);
-}
-
-KARVO_BASELINE_VERSION void DistortionChain::runStagesBaseline(float* const* inputs, int n, float offsetValue)
-{
-    runStages(inputs, n, offsetValue);
+    const StereoSoftClipper clipper = outputClipper;
+    for (int j = 0; j < n; ++j)
+        wetBuffer[j] = roundToFloat(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
 }
 
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
@@ -169,15 +159,11 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     else if (requested)
         updateCoefficients(pendingRate.load(std::memory_order_relaxed));
 
-    const float o = offset.value;
-    const double d = smoothed[kDrive];
-    if (instructionSet == InstructionSet::kAvx)
-        runStagesAvx(inputs, n, o);
-    else
-        runStagesBaseline(inputs, n, o);
+    const double drive = smoothed[kDrive];
+    runStages(inputs, n, StereoSample(static_cast<double>(denormalOffset.value)));
 
     // The meter follows the first frame of every block only.
-    const double bias = 2.0 * d / (2.0 * d + 1.0);
+    const double bias = 2.0 * drive / (2.0 * drive + 1.0);
     meterFollower.tick(clamp(wetBuffer[0].left() + wetBuffer[0].right() + bias, -1.0, 1.0), 0.999f);
     if (!statesAreFinite())
         recoverStates();
@@ -187,5 +173,5 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     const bool bypass = targets[kDistortionOnOff].load(std::memory_order_relaxed) == 0.0f;
     storeFrames(bypass ? dryBuffer : wetBuffer, outputs[0], outputs[1], n, !replacing);
 
-    offset.flip();
+    denormalOffset.flip();
 }

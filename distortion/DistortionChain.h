@@ -10,7 +10,6 @@
 #include "Denormal.h"
 #include "DistortionParameters.h"
 #include "EnvelopeFollower.h"
-#include "InstructionSet.h"
 #include "Leveler.h"
 #include "StereoBiquad.h"
 #include "StereoEnvelopeFollower.h"
@@ -19,6 +18,7 @@
 #include "StereoStateVariableFilter.h"
 
 #include <atomic>
+#include <limits>
 
 class DistortionChain
 {
@@ -27,8 +27,7 @@ public:
 
     // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
     // 44100 here. targets: the effect's parameter targets, written by any thread.
-    DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets,
-                    InstructionSet instructionSet = detectInstructionSet());
+    DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
 
     // Any thread (the synchronous part of the mapping): applies the mapping's sample-rate
     // fall-back at once and leaves the design to the owner's next block start.
@@ -44,17 +43,22 @@ public:
 
 private:
     void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
-    // The stages of one block from the input to the output clipper, into wetBuffer; one body
-    // compiled for each instruction set.
-    void runStages(float* const* inputs, int n, float offsetValue);
-    void runStagesAvx(float* const* inputs, int n, float offsetValue);
-    void runStagesBaseline(float* const* inputs, int n, float offsetValue);
-    void runDriveAndLeveler(float* const* inputs, int n, float offsetValue);
-    void runTone(int n, double o);
+    // The stages of one block from the input to the output clipper, into wetBuffer; offset is
+    // the block's denormal offset.
+    void runStages(float* const* inputs, int n, StereoSample offset);
+    void conditionInput(float* const* inputs, int n, StereoSample offset);
+    void driveIntoClipper(int n, StereoSample offset);
+    void levelBothChannels(int n, StereoSample offset);
+    void shapeTone(int n, StereoSample offset);
+    void clipOutput(int n);
     // One glide step of every smoothed value; true when any of them moved.
     bool smoothParameters();
-    // The effect's rate through the mapping's window; stores the fall-back.
+    // The sample-rate windows (DistortionRates.cpp): the effect's rate as resume, the mapping
+    // and the bass peak use it; the first two store their fall-back.
+    float resumeRate();
     float mappingRate();
+    double bassPeakRate() const;
+    float storedRateWithin(float lowest, float highest);
     void updateCoefficients(float fs);
     void designBassPeaks();
     // A NaN or infinity from the input or a setting sticks in the recursive states; tested
@@ -64,7 +68,6 @@ private:
 
     std::atomic<float>& sampleRate;
     const std::atomic<float>* targets;
-    const InstructionSet instructionSet;
 
     // requestUpdate -> audio thread: set with release, consumed with acquire. pendingRate is
     // the rate the requesting call's mapping would have designed for.
@@ -75,13 +78,12 @@ private:
 
     // Everything below belongs to the owner thread.
     float smoothed[kNumDistortionParameters] = {};
-    DenormalOffset offset;
+    DenormalOffset denormalOffset;
     // Both channels of a frame side by side, single-precision values held in double lanes.
     StereoSample dryBuffer[kBlockSize];
     StereoSample wetBuffer[kBlockSize];
 
-    // Every stage keeps both channels in the lanes of its stereo form between blocks, so a block
-    // takes it into registers with plain moves, however short the block.
+    // Every stage keeps both channels side by side in its stereo form between blocks.
     StereoStateVariableFilter inputHighPass;
     StereoBiquad preLowShelf;
     StereoBiquad preHighShelf;
@@ -91,10 +93,10 @@ private:
     Leveler leveler;
     StereoBiquad bassPeak;
     // The bass peaks' design (what varies is the gain of each channel), their rate-only part
-    // and the usable rate it is for (none yet: usable rates are not negative).
+    // and the rate it is for (none yet).
     Biquad bassPeakDesign;
     Biquad::Shape bassPeakShape = {};
-    double bassPeakRate = -1.0;
+    double bassPeakShapeRate = std::numeric_limits<double>::quiet_NaN();
     StereoBiquad toneLowShelf;
     StereoBiquad toneMidPeak;
     StereoBiquad toneHighShelf;

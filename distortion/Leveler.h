@@ -4,7 +4,7 @@
 //
 // The mono side chain runs in both lanes of the stereo blocks, so the gain comes out in both
 // lanes for the scaling; every setting and state holds the same value in both lanes. A block
-// steps a copy in registers and stores the states back.
+// steps a copy and stores the states back.
 #pragma once
 
 #include "StereoEnvelopeFollower.h"
@@ -13,15 +13,21 @@
 struct Leveler
 {
     StereoEnvelopeFollower envelope;
-    // The filters' outputs are read where they are used, not selected per sample.
     StereoStateVariableFilter levelerHighPass; // 150 Hz, keeps the bass out of the side chain
     StereoStateVariableFilter levelerLowPass;  // 300 Hz, smooths the envelope once more
-    StereoSample threshold{1.0};
-    StereoSample ratio{10.0};
-    StereoSample gain{1.0}; // carries over for the effect's whole life
-    float rate = 44.1f;     // samples per millisecond; the step sizes do not follow the real rate
-    StereoSample attackStep{static_cast<float>(1.0 / (static_cast<double>(44.1f) * static_cast<double>(6.7307696f)))};
-    StereoSample releaseStep{static_cast<float>(1.0 / (static_cast<double>(44.1f) * 90.0))};
+    StereoSample threshold{1.0};               // follows Drive
+    StereoSample gain{1.0};                    // carries over for the effect's whole life
+    static constexpr double kRatio = 10.0;
+    // The gain's step sizes per sample: the reciprocals of the samples in 6.73 ms (falling) and
+    // 90 ms (recovering) at a fixed 44.1 samples per millisecond, whatever the real rate.
+    static constexpr float kSamplesPerMillisecond = 44.1f;
+    static StereoSample stepFor(float milliseconds)
+    {
+        return StereoSample(static_cast<float>(
+            1.0 / (static_cast<double>(kSamplesPerMillisecond) * static_cast<double>(milliseconds))));
+    }
+    StereoSample attackStep = stepFor(6.7307696f);
+    StereoSample releaseStep = stepFor(90.0f);
 
     void store(Leveler& to) const
     {
@@ -41,11 +47,11 @@ struct Leveler
         const StereoSample m = (frame + swapLanes(frame)) * StereoSample(0.5) + offset;
         levelerHighPass.tick(m);
         const StereoSample s = levelerHighPass.high;
-        // With saturation 0 and output gain 1 the envelope's output is its state.
         envelope.tick(s, 0.999f);
         levelerLowPass.tick(envelope.state);
         const StereoSample ev = levelerLowPass.low;
-        const StereoSample v = select(lessEqual(ev, threshold), ev, threshold + (ev - threshold) / ratio);
+        const StereoSample v =
+            select(lessEqual(ev, threshold), ev, threshold + (ev - threshold) / StereoSample(kRatio));
         const StereoSample err = ev * gain - v;
         const StereoSample g = gain;
         const StereoSample falling = g - attackStep * (g * g) * (StereoSample(0.25) + StereoSample(0.75) * err);

@@ -6,6 +6,7 @@
 #include "ParameterGlide.h"
 #include "SoftClipper.h"
 #include "StateVariableFilter.h"
+#include "StereoSample.h"
 #include "Tuning.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,9 @@ TEST(Clamp, LimitsToTheRange)
     EXPECT_EQ(clamp(0.3f, 0.0f, 1.0f), 0.3f);
     // The sum with the upper bound costs the lower bound a few of its last bits.
     EXPECT_NEAR(clamp(0.0f, kTiny, 0.999f), kTiny, 1e-16);
-    EXPECT_EQ(clampSymmetric(12.5, 10.0), 10.0);
-    EXPECT_EQ(clampSymmetric(-12.5, 10.0), -10.0);
+    const StereoSample limited = clampSymmetric(StereoSample(12.5, -12.5), StereoSample(10.0));
+    EXPECT_EQ(limited.left(), 10.0);
+    EXPECT_EQ(limited.right(), -10.0);
 }
 
 // The leveler relies on what the formula gives when the bounds cross (lo above hi).
@@ -169,8 +171,19 @@ TEST(Biquad, DesignKeepsRateAndFrequencyInsideTheirWindows)
         double frequency, rate, designedFrequency, designedRate;
     };
     const Case cases[] = {
-        {1000.0, 44100.0, 1000.0, 44100.0},   {1000.0, 0.0, 1000.0, 11025.0},      {1000.0, 192000.0, 1000.0, 96000.0},
-        {30000.0, 44100.0, 21609.0, 44100.0}, {9000.0, 11025.0, 5402.25, 11025.0}, {0.2, 48000.0, 1.0, 48000.0},
+        {1000.0, 44100.0, 1000.0, 44100.0},
+        {1000.0, 0.0, 1000.0, 11025.0},
+        {1000.0, 192000.0, 1000.0, 96000.0},
+        {30000.0, 44100.0, 21609.0, 44100.0},
+        {9000.0, 11025.0, 5402.25, 11025.0},
+        {0.2, 48000.0, 1.0, 48000.0},
+        // No rate of audio size: a huge one is designed for 96 kHz (the clamp alone would cancel it
+        // to 0), a negative one or none for 11025 Hz.
+        {1000.0, 1e30, 1000.0, 96000.0},
+        {1000.0, 5e16, 1000.0, 96000.0},
+        {1000.0, HUGE_VAL, 1000.0, 96000.0},
+        {1000.0, -1e30, 1000.0, 11025.0},
+        {1000.0, std::nan(""), 1000.0, 11025.0},
     };
     for (const Case& c : cases)
     {
@@ -217,19 +230,6 @@ TEST(Biquad, RedesignKeepsTheHistory)
     EXPECT_EQ(b.y2, before.y2);
 }
 
-TEST(StateVariableFilter, SetModeSelectsOnlyKnownOutputs)
-{
-    StateVariableFilter f;
-    f.setMode(4);
-    EXPECT_EQ(f.tick(0.5), f.low);
-    f.setMode(2);
-    EXPECT_EQ(f.tick(0.5), f.band);
-    f.setMode(0);
-    EXPECT_EQ(f.tick(0.5), f.band);
-    f.setMode(3);
-    EXPECT_EQ(f.tick(0.5), f.high);
-}
-
 // The chains' tunings were written as pi fc pre-multiplied in single precision; the helper
 // must give the very same coefficients, at every rate the chains tune for.
 TEST(FrequencyFactor, EqualsTheSinglePrecisionProductsItReplaces)
@@ -268,16 +268,18 @@ TEST(StateVariableFilter, ConstantInputSettlesInTheLowOutput)
     EXPECT_NEAR(f.high, 0.0f, 1e-6);
 }
 
+// |x| is above the state, yet the signed input is not: the step toward 0.5 takes the default
+// release, 0.01^(1/8820) = 0.99947798, which gives 0.5 - 0.4 x 0.99947798 = 0.1002088 (the
+// attack, 0.01^(1/441) = 0.98961174, would give 0.1041553). The same input with a positive
+// sign attacks: 0.5 - 0.3997912 x 0.98961174 = 0.1043619.
 TEST(EnvelopeFollower, NegativeInputAlwaysReleases)
 {
     EnvelopeFollower e;
     e.state = 0.1f;
     e.tick(-0.5, 0.999f);
-    // |x| is above the state, yet the signed input is not: release toward 0.5.
-    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(0.1f) - 0.5) * e.release));
-    const float released = e.state;
+    EXPECT_NEAR(e.state, 0.1002088, 1e-7);
     e.tick(0.5, 0.999f);
-    EXPECT_EQ(e.state, static_cast<float>(0.5 + (static_cast<double>(released) - 0.5) * e.attack));
+    EXPECT_NEAR(e.state, 0.1043619, 1e-7);
 }
 
 TEST(EnvelopeFollower, StateStaysBetweenTinyAndTheCeiling)
@@ -297,28 +299,41 @@ TEST(EnvelopeFollower, StateStaysBetweenTinyAndTheCeiling)
     EXPECT_EQ(e.state, 0.3f);
 }
 
+// Within its knee a sample passes; beyond, u = |x| - knee bends to knee + u / (1 + u / (1 - knee)):
+// for 10 at the knee 0.15, 0.15 + 9.85 / 12.588 = 0.932477; for -10 at the knee 0.71,
+// -(0.71 + 9.29 / 33.0345) = -0.991221. Both stay inside +-1.
 TEST(SoftClipper, KneesAndLimits)
 {
     const SoftClipper clipper;
-    EXPECT_EQ(clipper.clip(0.15f, 0.15f, 0.15f), static_cast<double>(0.15f));
-    EXPECT_EQ(clipper.clip(-0.7, 0.85f, 0.71f), -0.7);
-    const double high = clipper.clip(10.0, 0.15f, 0.15f);
-    EXPECT_NEAR(high, 0.93, 0.005);
-    EXPECT_LT(high, 1.0);
-    const double low = clipper.clip(-10.0, 0.85f, 0.71f);
-    EXPECT_NEAR(low, -0.99, 0.005);
-    EXPECT_GT(low, -1.0);
+    struct Case
+    {
+        double x;
+        float kneePositive, kneeNegative;
+        double expected;
+    };
+    const Case cases[] = {{static_cast<double>(0.15f), 0.15f, 0.15f, static_cast<double>(0.15f)},
+                          {-0.7, 0.85f, 0.71f, -0.7},
+                          {10.0, 0.15f, 0.15f, 0.932477},
+                          {-10.0, 0.85f, 0.71f, -0.991221}};
+    for (const Case& c : cases)
+    {
+        const double clipped = clipper.clip(c.x, c.kneePositive, c.kneeNegative);
+        EXPECT_NEAR(clipped, c.expected, 1e-6) << c.x;
+        EXPECT_LT(std::fabs(clipped), 1.0) << c.x;
+    }
     // Slope 1 at the knee on both sides.
     EXPECT_NEAR((clipper.clip(0.85 + 1e-7, 0.85f, 0.71f) - clipper.clip(0.85, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
     EXPECT_NEAR((clipper.clip(-0.71, 0.85f, 0.71f) - clipper.clip(-0.71 - 1e-7, 0.85f, 0.71f)) / 1e-7, 1.0, 1e-3);
 }
 
-TEST(DenormalOffset, StartsPositiveAndAlternates)
+// kTiny is the float nearest 1e-10, 0x1.b7cdfep-34; the offset starts there and alternates.
+TEST(DenormalOffset, StartsAtTheFloatNearest1e10AndAlternates)
 {
+    EXPECT_EQ(kTiny, 0x1.b7cdfep-34f);
     DenormalOffset o;
-    EXPECT_EQ(o.value, static_cast<float>(1e-10));
-    o.flip();
-    EXPECT_EQ(o.value, -static_cast<float>(1e-10));
-    o.flip();
-    EXPECT_EQ(o.value, static_cast<float>(1e-10));
+    for (float expected : {0x1.b7cdfep-34f, -0x1.b7cdfep-34f, 0x1.b7cdfep-34f})
+    {
+        EXPECT_EQ(o.value, expected);
+        o.flip();
+    }
 }

@@ -94,24 +94,26 @@ TEST(StereoBlocks, stateVariableFilterMatchesPlainFiltersInBothForms)
     StateVariableFilter left, right;
     left.f = 0.021f;
     right.f = 0.3f;
-    for (const int output : {StateVariableFilter::kLow, StateVariableFilter::kBand, StateVariableFilter::kHigh})
+    // Each of the three states in turn, as the owners read them.
+    const auto state = [](const auto& f, int which) { return which == 0 ? f.low : which == 1 ? f.band : f.high; };
+    for (const int which : {0, 1, 2})
         for (const bool simple : {false, true})
-        {
-            left.setMode(output);
-            right.setMode(output);
             compareOverBlocks(
                 left, right,
                 [&](StateVariableFilter& f, double x) {
-                    return static_cast<double>(simple ? f.tickSimple(x) : f.tick(x));
+                    simple ? f.tickSimple(x) : f.tick(x);
+                    return static_cast<double>(state(f, which));
                 },
                 [&](StateVariableFilter& fl, StateVariableFilter& fr, const double* xl, const double* xr, int n,
                     StereoSample* out) {
                     StereoStateVariableFilter s(fl, fr);
                     for (int j = 0; j < n; ++j)
-                        out[j] = simple ? s.tickSimple(StereoSample(xl[j], xr[j])) : s.tick(StereoSample(xl[j], xr[j]));
+                    {
+                        simple ? s.tickSimple(StereoSample(xl[j], xr[j])) : s.tick(StereoSample(xl[j], xr[j]));
+                        out[j] = state(s, which);
+                    }
                     s.store(fl, fr);
                 });
-        }
 }
 
 TEST(StereoBlocks, envelopeFollowerMatchesPlainFollowers)
@@ -119,14 +121,19 @@ TEST(StereoBlocks, envelopeFollowerMatchesPlainFollowers)
     EnvelopeFollower left, right;
     right.attack = 0.9f;
     right.release = 0.999f;
-    right.saturation = 0.5f;
-    right.outputGain = 2.0f;
     compareOverBlocks(
-        left, right, [](EnvelopeFollower& e, double x) { return e.tick(x, 0.999f); },
+        left, right,
+        [](EnvelopeFollower& e, double x) {
+            e.tick(x, 0.999f);
+            return static_cast<double>(e.state);
+        },
         [](EnvelopeFollower& el, EnvelopeFollower& er, const double* xl, const double* xr, int n, StereoSample* out) {
             StereoEnvelopeFollower s(el, er);
             for (int j = 0; j < n; ++j)
-                out[j] = s.tick(StereoSample(xl[j], xr[j]), 0.999f);
+            {
+                s.tick(StereoSample(xl[j], xr[j]), 0.999f);
+                out[j] = s.state;
+            }
             s.store(el, er);
         });
 }
