@@ -63,7 +63,7 @@ private:
     float rateWithin(float lowest, float highest);
     // resume's 20..192 kHz: the delay lines are taken for kLargestRate at the most.
     float resumeRate();
-    // The LFO set-up's 20..100 kHz: the window of the set-up routines, as the effect's rate.
+    // The LFO set-up's 20..100 kHz, the set-up routines' own window.
     float lfoRate();
     // The shelves' any finite rate: the design clamps the rate, which no clamp does for NaN.
     float shelfRate();
