@@ -5,8 +5,9 @@
 namespace
 {
 const ParameterInfo kParameters[kNumChorusParameters] = {
-    {"Speed", DisplayRule::percent},   {"Depth", DisplayRule::percent}, {"Mix", DisplayRule::percent},
-    {"Mode", DisplayRule::modeNumber}, {"On/Off", DisplayRule::onOff},
+    {"Speed", DisplayRule::percent}, {"Depth", DisplayRule::percent},
+    {"Mix", DisplayRule::percent},   {"Mode", DisplayRule::modeNumber, kChorusModes, kNumChorusModes},
+    {"On/Off", DisplayRule::onOff},
 };
 
 const FactoryProgram kPrograms[kNumPrograms] = {
@@ -59,4 +60,5 @@ const EffectDescription kChorusDescription = {
     "chorus_dump.txt",
     nullptr,
     kPanel,
+    "Modulation",
 };

@@ -9,13 +9,8 @@ constexpr PseudoParameters kChorusPseudoParameters{9, 10, 12, 14};
 
 // The four modes: the Mode value each stands for, in single precision so that the factory
 // programs and the mode buttons land exactly on it, and the name on its button.
-struct ChorusMode
-{
-    float value;
-    const char* name;
-};
 constexpr int kNumChorusModes = 4;
-constexpr ChorusMode kChorusModes[kNumChorusModes] = {
+constexpr NamedValue kChorusModes[kNumChorusModes] = {
     {0.0f, "Normal"},
     {0.33f, "Normal low cut"},
     {0.66f, "Dual"},

@@ -1,6 +1,5 @@
 #include "ChorusEffect.h"
 
-#include "ChorusEditor.h"
 #include "FloatModeGuard.h"
 #include "PluginEntry.h"
 
@@ -26,7 +25,7 @@ ChorusEffect::ChorusEffect(audioMasterCallback audioMaster)
     suspend();
     initPrograms();
     resume();
-    new ChorusEditor(this); // registers itself; the effect owns it
+    createEditorInstance(this); // registers itself; the effect owns it
 }
 
 void ChorusEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)

@@ -39,3 +39,51 @@ function(panel_bitmaps variable plugin)
   endforeach()
   set(${variable} ${pairs} PARENT_SCOPE)
 endfunction()
+
+# add_lv2_bundle(<name> CLASS <LV2 plug-in class> DESCRIPTION <variable> HEADER <its header>
+#                DESCRIPTION_LIBRARY <its library> EFFECT <effect library> PANEL <panel library>
+#                BITMAPS <id>=<file> ...)
+# Builds the bundle karvo-<name>.lv2 in the build's lv2 folder: the DSP library on the effect,
+# the UI library on the panel, and the turtle written by a generator linked with the description.
+function(add_lv2_bundle name)
+  cmake_parse_arguments(BUNDLE "" "CLASS;DESCRIPTION;HEADER;DESCRIPTION_LIBRARY;EFFECT;PANEL" "BITMAPS" ${ARGN})
+  set(bundle karvo-${name})
+  set(folder ${CMAKE_BINARY_DIR}/lv2/${bundle}.lv2)
+  set(EDITION_HEADER ${BUNDLE_HEADER})
+  set(EDITION_DESCRIPTION ${BUNDLE_DESCRIPTION})
+  set(edition ${CMAKE_CURRENT_BINARY_DIR}/${name}_edition.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/platform/lv2/Edition.cpp.in ${edition} @ONLY)
+
+  add_library(${bundle}_dsp MODULE ${edition})
+  target_link_libraries(${bundle}_dsp PRIVATE lv2_dsp_entry ${BUNDLE_EFFECT})
+  add_library(${bundle}_ui MODULE ${edition})
+  target_link_libraries(${bundle}_ui PRIVATE lv2_ui_entry ${BUNDLE_PANEL} ${BUNDLE_DESCRIPTION_LIBRARY})
+  kit_embed_bitmaps(TARGET ${bundle}_ui BITMAPS ${BUNDLE_BITMAPS})
+  set_target_properties(${bundle}_dsp ${bundle}_ui PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${folder})
+
+  add_executable(${bundle}_turtle ${edition})
+  target_link_libraries(${bundle}_turtle PRIVATE lv2_turtle_writer ${BUNDLE_DESCRIPTION_LIBRARY})
+  set(turtle ${folder}/manifest.ttl ${folder}/${bundle}.ttl ${folder}/presets.ttl)
+  # LV2's version of the plug-in is the project's minor and patch number (0 when not given).
+  set(minor 0)
+  set(micro 0)
+  if(PROJECT_VERSION_MINOR)
+    set(minor ${PROJECT_VERSION_MINOR})
+  endif()
+  if(PROJECT_VERSION_PATCH)
+    set(micro ${PROJECT_VERSION_PATCH})
+  endif()
+  add_custom_command(
+    OUTPUT ${turtle}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${bundle}_turtle ${folder} ${BUNDLE_CLASS} ${minor} ${micro}
+    DEPENDS ${bundle}_turtle
+    COMMENT "Writing the turtle of ${bundle}.lv2"
+    VERBATIM)
+  add_custom_target(${bundle}_ttl ALL DEPENDS ${turtle})
+  add_dependencies(${bundle}_dsp ${bundle}_ttl)
+
+  install(TARGETS ${bundle}_dsp ${bundle}_ui LIBRARY DESTINATION lib/lv2/${bundle}.lv2 COMPONENT lv2
+          PERMISSIONS ${KARVO_PLUGIN_PERMISSIONS})
+  install(FILES ${turtle} DESTINATION lib/lv2/${bundle}.lv2 COMPONENT lv2)
+endfunction()

@@ -57,4 +57,5 @@ const EffectDescription kDistortionDescription = {
     "distortion_dump.txt",
     "parameters dumped.",
     kPanel,
+    "Level",
 };

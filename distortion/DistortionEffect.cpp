@@ -1,6 +1,5 @@
 #include "DistortionEffect.h"
 
-#include "DistortionEditor.h"
 #include "FloatModeGuard.h"
 #include "PluginEntry.h"
 
@@ -16,7 +15,7 @@ AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
 DistortionEffect::DistortionEffect(audioMasterCallback audioMaster)
     : PluginEffect(audioMaster, kDistortionDescription), chain(sampleRate, targetValues())
 {
-    new DistortionEditor(this); // registers itself; the effect owns it
+    createEditorInstance(this); // registers itself; the effect owns it
     suspend();
     initPrograms();
     resume();

@@ -18,10 +18,20 @@ enum class DisplayRule
     modeNumber // "%i" of the effect's current mode number
 };
 
+// A value a parameter is meant to take, with the name the panel gives it.
+struct NamedValue
+{
+    float value;
+    const char* name;
+};
+
 struct ParameterInfo
 {
     const char* name;
     DisplayRule display;
+    // The values a stepped parameter takes (the chorus's modes), for hosts that list them.
+    const NamedValue* steps = nullptr;
+    int numSteps = 0;
 };
 
 struct FactoryProgram
@@ -51,4 +61,5 @@ struct EffectDescription
     const char* dumpFileName;
     const char* dumpNote; // shown after a dump, or null
     const PanelDescription& panel;
+    const char* readingName; // what the reading shows, for hosts that display it
 };

@@ -78,7 +78,23 @@ bool Picture::savePng(const std::string& path) const
     return written;
 }
 
-EditorWindow::EditorWindow(Plugin& plugin) : plugin(plugin)
+namespace
+{
+// A VST 2 plug-in's editor, through its editor opcodes.
+class VstEditor : public EmbeddedEditor
+{
+public:
+    explicit VstEditor(Plugin& plugin) : plugin(plugin) {}
+    VstIntPtr open(void* parent) override { return plugin.dispatch(effEditOpen, 0, 0, parent); }
+    void close() override { plugin.dispatch(effEditClose); }
+    void idle() override { plugin.dispatch(effEditIdle); }
+
+private:
+    Plugin& plugin;
+};
+} // namespace
+
+EditorWindow::EditorWindow(Plugin& plugin) : vstEditor(std::make_unique<VstEditor>(plugin)), editor(*vstEditor)
 {
     ERect* rect = nullptr;
     if (plugin.dispatch(effEditGetRect, 0, 0, &rect) && rect)
@@ -86,6 +102,17 @@ EditorWindow::EditorWindow(Plugin& plugin) : plugin(plugin)
         editorWidth = rect->right - rect->left;
         editorHeight = rect->bottom - rect->top;
     }
+    createWindow();
+}
+
+EditorWindow::EditorWindow(EmbeddedEditor& editor, int width, int height)
+    : editor(editor), editorWidth(width), editorHeight(height)
+{
+    createWindow();
+}
+
+void EditorWindow::createWindow()
+{
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || editorWidth <= 0 || editorHeight <= 0)
         return;
@@ -125,14 +152,14 @@ EditorWindow::~EditorWindow()
 
 VstIntPtr EditorWindow::open()
 {
-    const VstIntPtr answer = plugin.dispatch(effEditOpen, 0, 0, parent());
+    const VstIntPtr answer = editor.open(parent());
     editorOpen = editorOpen || answer != 0;
     return answer;
 }
 
 void EditorWindow::close()
 {
-    plugin.dispatch(effEditClose);
+    editor.close();
     editorOpen = false;
 }
 
@@ -140,7 +167,7 @@ void EditorWindow::idle()
 {
     if (display)
         sync();
-    plugin.dispatch(effEditIdle);
+    editor.idle();
 }
 
 void EditorWindow::moveTo(int x, int y)

@@ -6,6 +6,7 @@
 #include "Host.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,26 @@ struct Picture
     bool savePng(const std::string& path) const;
 };
 
+// What the window embeds: an editor that opens in a parent window, idles and closes. A VST 2
+// plug-in's editor is one; another format's UI can be too.
+class EmbeddedEditor
+{
+public:
+    virtual ~EmbeddedEditor() = default;
+    // Nonzero when the editor opened in parent.
+    virtual VstIntPtr open(void* parent) = 0;
+    virtual void close() = 0;
+    virtual void idle() = 0;
+};
+
 class EditorWindow
 {
 public:
     // Connects to the display of DISPLAY and makes a mapped window of the editor's size at the
     // top-left of the screen; isAvailable() is false without a display or XTest.
     explicit EditorWindow(Plugin& plugin);
+    // The same for an editor of another format, of the size given.
+    EditorWindow(EmbeddedEditor& editor, int width, int height);
     // Closes the editor if open, then the window and the connection.
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
@@ -80,7 +95,10 @@ public:
     unsigned childWindows() const;
 
 private:
-    Plugin& plugin;
+    void createWindow();
+
+    std::unique_ptr<EmbeddedEditor> vstEditor;
+    EmbeddedEditor& editor;
     _XDisplay* display = nullptr;
     unsigned long window = 0;
     int editorWidth = 0;

@@ -4,6 +4,7 @@
 #include "CControls.h"
 #include "COptionMenu.h"
 #include "ChorusDescription.h"
+#include "PluginEntry.h"
 
 namespace
 {
@@ -50,3 +51,5 @@ void ChorusEditor::act(long tag, float value)
 }
 
 void ChorusEditor::refreshPanelControls() { lightModeButton(chorusModeIndex(plugin()->getParameter(kMode))); }
+
+AEffEditor* createEditorInstance(AudioEffect* effect) { return new ChorusEditor(effect); }

@@ -4,6 +4,7 @@
 #include "CControls.h"
 #include "COptionMenu.h"
 #include "DistortionDescription.h"
+#include "PluginEntry.h"
 
 namespace
 {
@@ -52,3 +53,5 @@ void DistortionEditor::act(long tag, float value)
         break;
     }
 }
+
+AEffEditor* createEditorInstance(AudioEffect* effect) { return new DistortionEditor(effect); }

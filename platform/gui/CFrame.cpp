@@ -18,6 +18,7 @@ public:
     void present(const ImageBuffer&, const CRect&) override {}
     void showList(const COptionMenuList&) override {}
     void hideList() override {}
+    void* getHandle() const override { return nullptr; }
 };
 } // namespace
 
@@ -44,6 +45,8 @@ CFrame::~CFrame()
     if (background)
         background->forget();
 }
+
+void* CFrame::getSystemWindow() const { return window->getHandle(); }
 
 long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
 

@@ -25,6 +25,8 @@ public:
 
     // False when the system window could not be made; the frame then only draws into memory.
     bool isOpen() const { return open; }
+    // The system window the panel is shown in, or null when it draws only into memory.
+    void* getSystemWindow() const;
     const CRect& getViewSize() const { return size; }
     AEffGUIEditor* getEditor() const { return editor; }
     // The editor's knob mode (kCircularMode without an editor).

@@ -23,6 +23,8 @@ public:
     // The frame opened list, or redrew it.
     virtual void showList(const COptionMenuList& list) = 0;
     virtual void hideList() = 0;
+    // The window the panel is shown in (an X11 Window id or an HWND), for hosts that embed it.
+    virtual void* getHandle() const = 0;
 };
 
 // Defined by the system back end the plug-in links (kit_x11 on Linux).

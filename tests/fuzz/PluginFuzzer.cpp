@@ -1,8 +1,12 @@
 // Drives either plug-in through the host library with arbitrary call sequences: any opcode
 // with well-formed buffers, any parameter index and float, processing of any length up to 8192
 // with any samples, rate changes, restarts, program changes, the editor's non-window calls.
-// The first byte picks the plug-in; the rest is read as a program of operations.
+// The first byte picks the plug-in and its edition (VST 2, or LV2 through the DSP library's
+// entry: any rate, ports connected or not, any control values, runs of any length); the rest is
+// read as a program of operations.
 #include "Host.h"
+
+#include <lv2/core/lv2.h>
 
 #include <cmath>
 #include <cstdint>
@@ -17,6 +21,7 @@
 namespace
 {
 std::unique_ptr<host::PluginLibrary> libraries[2];
+std::unique_ptr<host::PluginLibrary> lv2Libraries[2];
 
 class Reader
 {
@@ -162,6 +167,111 @@ void expectRecovery(host::Plugin& plugin, bool chorus)
 }
 } // namespace
 
+constexpr int kNumParams[2] = {4, 5};
+
+// An LV2 instance's ports: the controls, the reading and the audio, each connected or not.
+struct Lv2Ports
+{
+    float controls[6] = {};
+    std::vector<float> audio[4];
+};
+
+void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, int numParams, Reader& in)
+{
+    const std::uint32_t frames =
+        in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
+    for (int a = 0; a < 4; ++a)
+    {
+        ports.audio[a].assign(frames + 1, 0.0f);
+        const bool connected = in.take<std::uint8_t>() < 224;
+        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a),
+                          connected ? ports.audio[a].data() : nullptr);
+    }
+    for (std::uint32_t j = 0; j < frames && !in.empty(); j += 7)
+    {
+        ports.audio[0][j] = in.number();
+        ports.audio[1][j] = in.number();
+    }
+    lv2->run(instance, frames);
+}
+
+// Program 3's values, a restart and finite input: the output is finite after one block.
+void expectLv2Recovery(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, bool chorus, bool active)
+{
+    static const float program3[2][5] = {{0.719f, 0.263f, 0.896f, 1.0f}, {0.699f, 0.281f, 0.451f, 0.66f, 1.0f}};
+    const int numParams = kNumParams[chorus];
+    for (int i = 0; i <= numParams; ++i)
+        lv2->connect_port(instance, static_cast<std::uint32_t>(i), &ports.controls[i]);
+    for (int i = 0; i < numParams; ++i)
+        ports.controls[i] = program3[chorus][i];
+    for (int a = 0; a < 4; ++a)
+    {
+        ports.audio[a].assign(128, 0.0f);
+        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a), ports.audio[a].data());
+    }
+    for (int j = 0; j < 128; ++j)
+        ports.audio[0][j] = ports.audio[1][j] = 0.5f * static_cast<float>(std::sin(0.05 * j));
+    if (active)
+        lv2->deactivate(instance);
+    lv2->activate(instance);
+    lv2->run(instance, 128);
+    for (int j = 64; j < 128; ++j)
+        if (!std::isfinite(ports.audio[2][j]) || !std::isfinite(ports.audio[3][j]))
+        {
+            std::fprintf(stderr, "LV2 output frame %d is not finite after recovery\n", j);
+            std::abort();
+        }
+    if (!std::isfinite(ports.controls[numParams]))
+    {
+        std::fprintf(stderr, "the LV2 reading is not finite after recovery\n");
+        std::abort();
+    }
+    lv2->deactivate(instance);
+}
+
+void fuzzLv2(bool chorus, Reader& in)
+{
+    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
+    const auto entry = reinterpret_cast<Entry>(lv2Libraries[chorus]->symbol("lv2_descriptor"));
+    const LV2_Descriptor* lv2 = entry(0);
+    const double rate = static_cast<double>(in.number()) * (in.take<std::uint8_t>() < 128 ? 200000.0 : 1.0);
+    LV2_Handle instance = lv2->instantiate(lv2, rate, "", nullptr);
+    if (!instance)
+        std::abort();
+    const int numParams = kNumParams[chorus];
+    Lv2Ports ports;
+    bool active = false;
+    for (int step = 0; step < 64 && !in.empty(); ++step)
+    {
+        switch (in.take<std::uint8_t>() % 5)
+        {
+        case 0:
+        {
+            const std::uint32_t port = in.take<std::uint8_t>() % static_cast<std::uint32_t>(numParams + 1);
+            lv2->connect_port(instance, port, in.take<std::uint8_t>() < 32 ? nullptr : &ports.controls[port]);
+            break;
+        }
+        case 1:
+        case 2:
+            ports.controls[in.take<std::uint8_t>() % numParams] = in.number();
+            break;
+        case 3:
+            if (active)
+                runAny(lv2, instance, ports, numParams, in);
+            break;
+        case 4:
+            if (active)
+                lv2->deactivate(instance);
+            else
+                lv2->activate(instance);
+            active = !active;
+            break;
+        }
+    }
+    expectLv2Recovery(lv2, instance, ports, chorus, active);
+    lv2->cleanup(instance);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Dump requests write into the home folder: keep them in a scratch one.
@@ -170,8 +280,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("HOME", home.c_str(), 1);
     libraries[0] = std::make_unique<host::PluginLibrary>(DISTORTION_PLUGIN);
     libraries[1] = std::make_unique<host::PluginLibrary>(CHORUS_PLUGIN);
-    if (!libraries[0]->isLoaded() || !libraries[1]->isLoaded())
-        std::abort();
+    lv2Libraries[0] = std::make_unique<host::PluginLibrary>(DISTORTION_LV2_DSP);
+    lv2Libraries[1] = std::make_unique<host::PluginLibrary>(CHORUS_LV2_DSP);
+    for (const auto* loaded : {&libraries, &lv2Libraries})
+        for (const auto& library : *loaded)
+            if (!library->symbol(loaded == &libraries ? "VSTPluginMain" : "lv2_descriptor"))
+                std::abort();
     return 0;
 }
 
@@ -180,6 +294,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     Reader in(data + 1, size - 1);
+    if (data[0] & 0x40)
+    {
+        fuzzLv2(data[0] & 1, in);
+        return 0;
+    }
     host::Host host;
     host.sampleRate = 0.0f; // what a scanning host answers
     host::Plugin plugin(*libraries[data[0] & 1], host);

@@ -3,7 +3,7 @@
 # The Debian package as dpkg would install it: exactly the expected files, with ordinary owners
 # and permissions; no path of the build machine in any file and no RPATH or RUNPATH; a Depends
 # line that names the package of every library the binaries link; and, unpacked, plug-ins that
-# render what the built ones render and a renderer that finds them.
+# render what the built ones render (the LV2 bundles too) and a renderer that finds them.
 set -eu
 deb=$1 expected=$2 render_check=$3 built=$4 version=$5 source=$6 build=$7
 scratch=$(mktemp -d)
@@ -47,6 +47,7 @@ done
 # The packaged plug-ins, sample for sample the built ones; the packaged renderer finds them by
 # name from where it is, with nothing in the home folder.
 "$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/root/usr/lib/vst" || fail "packaged plug-ins"
+"$(dirname "$0")/lv2-like-built.sh" "$build/lv2" "$scratch/root/usr/lib/lv2" || fail "packaged LV2 bundles"
 [ "$("$scratch/root/usr/bin/karvo-render" --version)" = "karvo-render $version" ] || fail "karvo-render --version"
 mkdir "$scratch/home"
 for name in distortion chorus; do

@@ -1,9 +1,9 @@
 #!/bin/sh
-# check-linux-archive.sh <archive> <expected files> <render_check> <built plug-ins>
-# The Linux archive: exactly the expected files, readable by all; unpacked, plug-ins that render
-# what the built ones render.
+# check-linux-archive.sh <archive> <expected files> <render_check> <built plug-ins> <built LV2 bundles>
+# The Linux archive: exactly the expected files, readable by all; unpacked, plug-ins and LV2
+# bundles that render what the built ones render.
 set -eu
-archive=$1 expected=$2 render_check=$3 built=$4
+archive=$1 expected=$2 render_check=$3 built=$4 built_lv2=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -17,4 +17,5 @@ diff -u "$expected" "$scratch/files" || fail "the archive holds other files than
 tar -xzf "$archive" -C "$scratch"
 top=$(head -1 "$expected" | cut -d/ -f1)
 "$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/$top/vst" || fail "archived plug-ins"
+"$(dirname "$0")/lv2-like-built.sh" "$built_lv2" "$scratch/$top/lv2" || fail "archived LV2 bundles"
 exit $failed

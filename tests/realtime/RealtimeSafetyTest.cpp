@@ -4,6 +4,8 @@
 #include "AudioThreadGuard.h"
 #include "PluginFixture.h"
 
+#include <lv2/core/lv2.h>
+
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -120,3 +122,64 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPlugins, RealtimeSafety, ::testing::Values(&kDistortion, &kChorus), kindName);
+
+// The LV2 editions' audio-thread calls: port changes (NaN and out of range too) taken by run,
+// runs of any length including 0, unconnected audio ports, deactivate and activate.
+TEST_P(RealtimeSafety, Lv2RunsActivationsAndPortChangesStayOffTheSystem)
+{
+    const PluginKind& kind = *GetParam();
+    host::PluginLibrary library(&kind == &kDistortion ? DISTORTION_LV2_DSP : CHORUS_LV2_DSP);
+    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
+    const auto entry = reinterpret_cast<Entry>(library.symbol("lv2_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    const LV2_Descriptor* lv2 = entry(0);
+    LV2_Handle instance = lv2->instantiate(lv2, 48000.0, "", nullptr);
+    ASSERT_NE(instance, nullptr);
+
+    constexpr int kMaxBlock = 4096;
+    host::StereoBuffer input(kMaxBlock), output(kMaxBlock);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
+    for (std::size_t j = 0; j < input.frames(); ++j)
+        input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
+    float controls[6] = {}; // the parameters and the reading
+    for (int i = 0; i <= kind.numParams; ++i)
+        lv2->connect_port(instance, static_cast<std::uint32_t>(i), &controls[i]);
+    const auto connectAudio = [&](bool connected) {
+        for (int c = 0; c < 2; ++c)
+        {
+            lv2->connect_port(instance, static_cast<std::uint32_t>(kind.numParams + 1 + c),
+                              connected ? input.channel[c].data() : nullptr);
+            lv2->connect_port(instance, static_cast<std::uint32_t>(kind.numParams + 3 + c),
+                              connected ? output.channel[c].data() : nullptr);
+        }
+    };
+    connectAudio(true);
+    const std::uint32_t blockSizes[] = {0, 1, 17, 64, 100, 512, 1024, 4096};
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), -2.0f, 9.0f, 0.5f};
+
+    audio_guard::reset();
+    onAudioThread([&] {
+        audio_guard::Scope scope;
+        lv2->activate(instance);
+        for (int round = 0; round < 4; ++round)
+        {
+            for (std::uint32_t size : blockSizes)
+            {
+                for (int i = 0; i < kind.numParams; ++i)
+                    controls[i] = value(random);
+                lv2->run(instance, size);
+            }
+            controls[round % kind.numParams] = odd[round];
+            lv2->run(instance, 300);
+            connectAudio(false);
+            lv2->run(instance, 1500);
+            connectAudio(true);
+            lv2->deactivate(instance);
+            lv2->activate(instance);
+        }
+        lv2->deactivate(instance);
+    });
+    EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation() << " on the audio thread";
+    lv2->cleanup(instance);
+}

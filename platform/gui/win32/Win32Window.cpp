@@ -133,6 +133,8 @@ public:
 
     void hideList() override { closePopup(); }
 
+    void* getHandle() const override { return panel; }
+
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         // Pointer positions go to the frame in its own coordinates.

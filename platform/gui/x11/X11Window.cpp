@@ -278,6 +278,8 @@ public:
         closePopup();
     }
 
+    void* getHandle() const override { return reinterpret_cast<void*>(panel.id); }
+
 private:
     void openPopup(const COptionMenuList& list)
     {
