@@ -78,7 +78,7 @@ bench-baseline: build
 # Pictures of both editors for the README, taken on a private X server.
 screenshots: build
 	mkdir -p docs/screenshots
-	xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots/screenshots docs/screenshots
+	xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/screenshots docs/screenshots
 
 # make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR);
 # make install PREFIX=/usr/local: everything under a prefix (lib/vst, lib/lv2, bin, share), by

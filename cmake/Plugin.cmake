@@ -25,17 +25,27 @@ endfunction()
 
 # panel_bitmaps(<variable> <plug-in> [ID_OFFSET <n>])
 # Sets <variable> to "<id>=<file>" for every committed bitmap of the plug-in's panel (the
-# artwork program draws exactly the bitmaps of the panel's description), ids raised by n.
+# artwork program draws exactly the bitmaps of the panel's description), and for the same
+# bitmaps drawn at 2x, under the ids the kit looks for them at (BitmapResource.h says which);
+# every id raised by n.
 function(panel_bitmaps variable plugin)
   cmake_parse_arguments(PARSE_ARGV 2 BITMAPS "" "ID_OFFSET" "")
-  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${plugin}/*.bmp)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/platform/gui/BitmapResource.h offsetLine
+       REGEX "kDoubleSizeBitmapIdOffset = [0-9]+;")
+  string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" doubleSizeOffset "${offsetLine}")
   set(pairs "")
-  foreach(file IN LISTS files)
-    get_filename_component(id ${file} NAME_WE)
-    if(BITMAPS_ID_OFFSET)
-      math(EXPR id "${id} + ${BITMAPS_ID_OFFSET}")
-    endif()
-    list(APPEND pairs ${id}=${file})
+  foreach(folder "" "/2x")
+    file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${plugin}${folder}/*.bmp)
+    foreach(file IN LISTS files)
+      get_filename_component(id ${file} NAME_WE)
+      if(folder)
+        math(EXPR id "${id} + ${doubleSizeOffset}")
+      endif()
+      if(BITMAPS_ID_OFFSET)
+        math(EXPR id "${id} + ${BITMAPS_ID_OFFSET}")
+      endif()
+      list(APPEND pairs ${id}=${file})
+    endforeach()
   endforeach()
   set(${variable} ${pairs} PARENT_SCOPE)
 endfunction()

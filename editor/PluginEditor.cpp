@@ -25,9 +25,9 @@ long programOf(float value) { return static_cast<long>(value); }
 CRect placeOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
 } // namespace
 
-PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel)
-    : AEffGUIEditor(effect), panel(panel), background(new CBitmap(panel.backgroundId))
+PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel) : AEffGUIEditor(effect), panel(panel)
 {
+    const CBitmap* background = backgroundAt(1);
     // The host's window gets a margin of 6 pixels right and 3 below the panel.
     rect.top = 0;
     rect.left = 0;
@@ -38,7 +38,17 @@ PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel)
 PluginEditor::~PluginEditor()
 {
     close();
-    background->forget();
+    for (CBitmap* background : backgrounds)
+        if (background)
+            background->forget();
+}
+
+CBitmap* PluginEditor::backgroundAt(int scale)
+{
+    CBitmap*& background = backgrounds[scale - 1];
+    if (!background)
+        background = new CBitmap(panel.backgroundId, scale);
+    return background;
 }
 
 bool PluginEditor::open(void* parentWindow)
@@ -46,12 +56,13 @@ bool PluginEditor::open(void* parentWindow)
     if (!AEffGUIEditor::open(parentWindow))
         return false;
 
+    const int scale = getScale();
     CBitmap* bitmaps[16] = {};
     for (int i = 0; i < panel.numControls; ++i)
-        bitmaps[i] = new CBitmap(panel.controls[i].bitmapId);
+        bitmaps[i] = new CBitmap(panel.controls[i].bitmapId, scale);
 
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parentWindow, this);
-    frame->setBackground(background);
+    frame = new CFrame(CRect(0, 0, panel.width, panel.height), parentWindow, this);
+    frame->setBackground(backgroundAt(scale));
     for (int i = 0; i < panel.numControls; ++i)
     {
         const PanelControl& placement = panel.controls[i];

@@ -60,7 +60,11 @@ private:
     void fillPresetList();
     void forgetControls();
 
+    // The panel's background as drawn for scale.
+    CBitmap* backgroundAt(int scale);
+
     const PanelDescription& panel;
-    CBitmap* background;
+    // Per scale (1 and 2), loaded once and kept for every open; the 1x one from the start.
+    CBitmap* backgrounds[2] = {};
     COptionMenuScheme* presetScheme = nullptr;
 };

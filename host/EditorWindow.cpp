@@ -245,4 +245,19 @@ unsigned EditorWindow::childWindows() const
         XFree(children);
     return count;
 }
+
+std::pair<int, int> EditorWindow::editorSize() const
+{
+    Window root = 0, parentOfWindow = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::pair<int, int> size{0, 0};
+    XQueryTree(display, window, &root, &parentOfWindow, &children, &count);
+    XWindowAttributes attributes;
+    if (count > 0 && XGetWindowAttributes(display, children[0], &attributes))
+        size = {attributes.width, attributes.height};
+    if (children)
+        XFree(children);
+    return size;
+}
 } // namespace host

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -93,6 +94,8 @@ public:
     Picture captureScreen(int left, int top, int captureWidth, int captureHeight) const;
     // Child windows of the host's window: the editor's, while open.
     unsigned childWindows() const;
+    // Width and height of the editor's window (0 x 0 while none is open).
+    std::pair<int, int> editorSize() const;
 
 private:
     void createWindow();

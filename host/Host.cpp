@@ -105,6 +105,8 @@ VstIntPtr Host::answer(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         return static_cast<VstIntPtr>(sampleRate);
     case audioMasterGetBlockSize:
         return blockSize;
+    case audioMasterSizeWindow:
+        return sizeWindowAnswer;
     default:
         return 0;
     }

@@ -46,6 +46,8 @@ public:
     };
 
     VstIntPtr versionAnswer = 2400;
+    // What audioMasterSizeWindow (an editor asking for a window of another size) is answered.
+    VstIntPtr sizeWindowAnswer = 0;
     float sampleRate = 44100.0f;
     VstInt32 blockSize = 1024;
 

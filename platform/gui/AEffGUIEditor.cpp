@@ -4,6 +4,15 @@
 #include "CFrame.h"
 #include "PlatformWindow.h"
 
+#include <cmath>
+
+namespace
+{
+int scaleOf(double factor) { return factor >= AEffGUIEditor::kDoubleScaleFrom ? 2 : 1; }
+
+std::int16_t scaled(std::int16_t coordinate, int scale) { return static_cast<std::int16_t>(coordinate * scale); }
+} // namespace
+
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect)
 {
     if (effect)
@@ -14,8 +23,45 @@ AEffGUIEditor::~AEffGUIEditor() { delete frame; }
 
 bool AEffGUIEditor::getRect(ERect** area)
 {
-    *area = &rect;
+    const int scale = getScale();
+    scaledRect = {scaled(rect.top, scale), scaled(rect.left, scale), scaled(rect.bottom, scale),
+                  scaled(rect.right, scale)};
+    *area = &scaledRect;
     return true;
+}
+
+int AEffGUIEditor::getScale() { return shownScale ? shownScale : scaleOf(scaleFactor(nullptr)); }
+
+double AEffGUIEditor::scaleFactor(void* parent)
+{
+    if (hostFactor > 0.0f)
+        return hostFactor;
+    if (desktopFactor <= 0.0)
+        desktopFactor = desktopScaleFactor(parent);
+    return desktopFactor;
+}
+
+bool AEffGUIEditor::setScaleFactor(float factor)
+{
+    if (!(factor > 0.0f) || !std::isfinite(factor))
+        return false;
+    hostFactor = factor;
+    const int scale = scaleOf(factor);
+    if (frame && scale != shownScale &&
+        effect->callHost(audioMasterSizeWindow, (rect.right - rect.left) * scale, (rect.bottom - rect.top) * scale))
+        reopen();
+    return true;
+}
+
+void AEffGUIEditor::reopen()
+{
+    void* parent = systemWindow;
+    const bool wasOffscreen = offscreen;
+    close();
+    if (wasOffscreen)
+        openOffscreen();
+    else
+        open(parent);
 }
 
 bool AEffGUIEditor::open(void* parentWindow)
@@ -25,6 +71,7 @@ bool AEffGUIEditor::open(void* parentWindow)
     if (!offscreen && !isSystemParentUsable(parentWindow))
         return false;
     AEffEditor::open(parentWindow);
+    shownScale = scaleOf(scaleFactor(parentWindow));
     return true;
 }
 
@@ -43,6 +90,7 @@ void AEffGUIEditor::close()
     delete frame;
     frame = nullptr;
     offscreen = false;
+    shownScale = 0;
     AEffEditor::close();
 }
 

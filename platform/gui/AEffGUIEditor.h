@@ -1,4 +1,10 @@
 // The editor base of the plug-ins: an AEffEditor that shows a CFrame of kit views.
+//
+// On a screen of double density the panel is shown at twice its size: every panel pixel as 2 x 2
+// device pixels, drawn from bitmaps made at that size. The scale comes from the host when it
+// says (setScaleFactor, which a VST 2 host reaches through effVendorSpecific and an LV2 UI from
+// its options), otherwise from the desktop, read once, the first time the rectangle is asked for
+// or the editor opens; a factor of 1.75 or more shows the panel at 2x.
 #pragma once
 
 #include "AEffEditor.h"
@@ -15,7 +21,14 @@ public:
     // Deletes a frame a derived editor left open.
     ~AEffGUIEditor() override;
 
+    // The panel's rectangle at the scale it is shown at (open) or will be (closed).
     bool getRect(ERect** rect) override;
+    // Takes any finite factor above 0. While open, a change of scale asks the host to resize its
+    // window (audioMasterSizeWindow) and rebuilds the panel at once when it does; otherwise the
+    // next open shows the new scale.
+    bool setScaleFactor(float factor) override;
+    // Device pixels per panel pixel, 1 or 2: the open panel's, or the one the next open shows.
+    int getScale();
     // Stores the parent window. A second open first closes the first. Answers false, leaving
     // the editor closed, when parent is not a window the system back end can use (or there is
     // no display to reach it); a derived open must then stop too.
@@ -48,13 +61,25 @@ public:
     long getKnobMode() const { return knobMode; }
     CFrame* getFrame() const { return frame; }
 
+    // The factor from which a scale of 2 is shown.
+    static constexpr float kDoubleScaleFrom = 1.75f;
+
 protected:
+    // The panel's rectangle in panel pixels.
     ERect rect{};
     CFrame* frame = nullptr;
 
 private:
+    // The host's factor, or else the desktop's (read for parent's screen the first time).
+    double scaleFactor(void* parent);
+    void reopen();
+
     // Written by any thread in postUpdate, read and cleared on the interface thread in idle.
     std::atomic<bool> updateFlag{false};
     bool offscreen = false;
     long knobMode = kCircularMode;
+    float hostFactor = 0.0f;    // 0 until the host says
+    double desktopFactor = 0.0; // 0 until read
+    int shownScale = 0;         // of the open panel; 0 while closed
+    ERect scaledRect{};         // what getRect hands out
 };

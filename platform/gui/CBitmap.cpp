@@ -20,14 +20,24 @@ std::uint32_t readLe(const unsigned char* p, int bytes)
 std::uint32_t opaque(const unsigned char* bgr) { return 0xff000000u | (bgr[2] << 16) | (bgr[1] << 8) | bgr[0]; }
 } // namespace
 
-CBitmap::CBitmap(long resourceId) : resourceId(resourceId)
+CBitmap::CBitmap(long resourceId, int scale) : resourceId(resourceId), scale(scale == 2 ? 2 : 1)
 {
     std::size_t size = 0;
-    if (const unsigned char* data = findBitmapResource(static_cast<int>(resourceId), &size))
+    const unsigned char* data = findBitmapResource(bitmapResourceId(static_cast<int>(resourceId), this->scale), &size);
+    // Without a 2x drawing the normal one is shown enlarged rather than not at all.
+    if (!data && this->scale != 1)
+    {
+        this->scale = 1;
+        data = findBitmapResource(static_cast<int>(resourceId), &size);
+    }
+    if (data)
         decode(data, size);
 }
 
-CBitmap::CBitmap(const unsigned char* data, std::size_t size) { decode(data, size); }
+CBitmap::CBitmap(const unsigned char* data, std::size_t size, int scale) : scale(scale == 2 ? 2 : 1)
+{
+    decode(data, size);
+}
 
 void CBitmap::decode(const unsigned char* data, std::size_t size)
 {
@@ -67,14 +77,14 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
     if (pixelOffset > size || stride * static_cast<std::size_t>(rows) > size - pixelOffset)
         return;
 
-    width = w;
-    height = static_cast<int>(rows);
-    pixels.resize(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
+    pixelWidth = w;
+    pixelHeight = static_cast<int>(rows);
+    pixels.resize(static_cast<std::size_t>(pixelWidth) * pixelHeight);
+    for (int y = 0; y < pixelHeight; ++y)
     {
-        const unsigned char* row = data + pixelOffset + stride * (topDown ? y : height - 1 - y);
-        std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * width];
-        for (int x = 0; x < width; ++x)
+        const unsigned char* row = data + pixelOffset + stride * (topDown ? y : pixelHeight - 1 - y);
+        std::uint32_t* out = &pixels[static_cast<std::size_t>(y) * pixelWidth];
+        for (int x = 0; x < pixelWidth; ++x)
         {
             if (bitCount == 24)
                 out[x] = opaque(row + 3 * x);

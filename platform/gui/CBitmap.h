@@ -31,25 +31,33 @@ private:
 class CBitmap : public CReferenceCounter
 {
 public:
-    // Loads the BMP embedded in the plug-in library under resourceId (see BitmapResource.h).
-    explicit CBitmap(long resourceId);
-    // Decodes a BMP file image held in memory.
-    CBitmap(const unsigned char* data, std::size_t size);
+    // Loads the BMP embedded in the plug-in library under resourceId, in the set drawn for scale
+    // (1, or 2 for screens of double density: see BitmapResource.h), or the normal one when the
+    // library has no 2x drawing of it.
+    explicit CBitmap(long resourceId, int scale = 1);
+    // Decodes a BMP file image held in memory, drawn for scale.
+    CBitmap(const unsigned char* data, std::size_t size, int scale = 1);
 
     // False when the resource was missing or not a BMP the kit reads (8-bit palettised or
     // 24-bit, uncompressed); such a bitmap is 0 x 0 and draws nothing.
     bool isLoaded() const { return !pixels.empty(); }
     long getResourceId() const { return resourceId; }
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
-    // Rows top first, each pixel 0xffRRGGBB.
+    // Size in panel pixels, the same in every set.
+    int getWidth() const { return pixelWidth / scale; }
+    int getHeight() const { return pixelHeight / scale; }
+    // Device pixels per panel pixel.
+    int getScale() const { return scale; }
+    int getPixelWidth() const { return pixelWidth; }
+    int getPixelHeight() const { return pixelHeight; }
+    // getPixelHeight rows top first, each getPixelWidth pixels 0xffRRGGBB.
     const std::uint32_t* getPixels() const { return pixels.data(); }
 
 private:
     void decode(const unsigned char* data, std::size_t size);
 
     long resourceId = -1;
-    int width = 0;
-    int height = 0;
+    int scale = 1;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
     std::vector<std::uint32_t> pixels;
 };

@@ -23,8 +23,8 @@ public:
 } // namespace
 
 CFrame::CFrame(const CRect& size, void* parent, AEffGUIEditor* editor)
-    : size(0, 0, size.getWidth(), size.getHeight()), editor(editor),
-      image(std::make_unique<ImageBuffer>(std::max(size.getWidth(), 1), std::max(size.getHeight(), 1)))
+    : size(0, 0, size.getWidth(), size.getHeight()), editor(editor), scale(editor ? editor->getScale() : 1),
+      image(std::make_unique<ImageBuffer>(std::max(size.getWidth(), 1), std::max(size.getHeight(), 1), scale))
 {
     if (parent)
         window = createSystemWindow(*this, parent);
@@ -88,7 +88,7 @@ void CFrame::redraw()
         context.drawBitmap(*background, size, {0, 0});
     for (const auto& view : views)
         view->redraw(&context);
-    window->present(*image, size);
+    window->present(*image, toDevice(size, scale));
 }
 
 void CFrame::drawView(CView& view)
@@ -99,7 +99,7 @@ void CFrame::drawView(CView& view)
     if (background)
         context.drawBitmap(*background, area, area.getTopLeft());
     view.redraw(&context);
-    window->present(*image, area);
+    window->present(*image, toDevice(area, scale));
 }
 
 void CFrame::onMouseDown(const CPoint& where, long buttons)

@@ -18,6 +18,7 @@ class CFrame
 public:
     // With a parent window the frame is a child window of it on the system back end; with a
     // null parent it draws only into memory (tests and screenshots feed it events directly).
+    // size is in panel pixels; the frame shows them at the editor's scale.
     CFrame(const CRect& size, void* parent, AEffGUIEditor* editor);
     ~CFrame();
     CFrame(const CFrame&) = delete;
@@ -28,6 +29,9 @@ public:
     // The system window the panel is shown in, or null when it draws only into memory.
     void* getSystemWindow() const;
     const CRect& getViewSize() const { return size; }
+    // Device pixels per panel pixel: 1, or 2 on a screen of double density. Views, pointer events
+    // and keys work in panel pixels whatever the scale.
+    int getScale() const { return scale; }
     AEffGUIEditor* getEditor() const { return editor; }
     // The editor's knob mode (kCircularMode without an editor).
     long getKnobMode() const;
@@ -59,6 +63,7 @@ public:
     void closeList();
     COptionMenuList* getOpenList() const { return list.get(); }
 
+    // The frame's pixels as the screen shows them, getScale() per panel pixel.
     const ImageBuffer& getImage() const { return *image; }
     CColor getPixel(int x, int y) const;
     bool saveToPng(const char* path) const;
@@ -69,6 +74,7 @@ private:
 
     CRect size;
     AEffGUIEditor* editor;
+    int scale;
     CBitmap* background = nullptr;
     std::vector<std::unique_ptr<CView>> views;
     CView* captured = nullptr;

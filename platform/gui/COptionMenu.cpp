@@ -121,7 +121,8 @@ COptionMenuList::COptionMenuList(COptionMenu& menu) : menu(menu)
     const int width = std::max(field.getWidth(), kCheckColumn + textWidth + 6);
     size = CRect(field.left, field.bottom, field.left + width,
                  field.bottom + static_cast<int>(menu.getNbEntries()) * kEntryHeight);
-    image = std::make_unique<ImageBuffer>(size.getWidth(), std::max(size.getHeight(), 1));
+    const int scale = menu.getFrame() ? menu.getFrame()->getScale() : 1;
+    image = std::make_unique<ImageBuffer>(size.getWidth(), std::max(size.getHeight(), 1), scale);
     draw();
 }
 

@@ -102,8 +102,9 @@ public:
     long getHovered() const { return hovered; }
     // Returns true when the highlighted entry changed (and the list was redrawn).
     bool setHovered(long index);
+    // At the frame's scale.
     const ImageBuffer& getImage() const { return *image; }
-    // A pixel of the drawn list, in list coordinates.
+    // A pixel of the drawn list, in the image's pixels.
     CColor getPixel(int x, int y) const;
 
     static constexpr int kEntryHeight = 14;

@@ -37,6 +37,19 @@ struct CRect
     }
 };
 
+// Panels are laid out in panel pixels; a screen of twice the density shows each as 2 x 2 device
+// pixels. These map between the two.
+constexpr CRect toDevice(const CRect& r, int scale)
+{
+    return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+}
+// The panel pixel a device pixel lies in (also left of or above the panel).
+constexpr int toPanel(int device, int scale) { return device >= 0 ? device / scale : -((-device + scale - 1) / scale); }
+constexpr CPoint toPanel(const CPoint& device, int scale)
+{
+    return {toPanel(device.x, scale), toPanel(device.y, scale)};
+}
+
 // The alpha byte is carried as given; the kit draws every colour opaque.
 struct CColor
 {

@@ -1,6 +1,7 @@
 // Kit-internal: an in-memory RGB image with a drawing context on it. Frames and open lists draw
 // into one; back ends copy it to the screen, tests and screenshots read it. The drawing behind it
 // belongs to the platform (cairo on Linux, GDI on Windows); this header names neither.
+// The context draws in panel pixels, each scale x scale pixels of the image.
 #pragma once
 
 #include "CDrawContext.h"
@@ -11,13 +12,16 @@
 class ImageBuffer
 {
 public:
-    ImageBuffer(int width, int height);
+    // panelWidth x panelHeight panel pixels, so panelWidth x scale pixels wide.
+    ImageBuffer(int panelWidth, int panelHeight, int scale = 1);
     ~ImageBuffer();
     ImageBuffer(const ImageBuffer&) = delete;
     ImageBuffer& operator=(const ImageBuffer&) = delete;
 
+    // In pixels of the image.
     int getWidth() const { return width; }
     int getHeight() const { return height; }
+    int getScale() const { return scale; }
     CDrawContext& getContext() { return *context; }
     // Row y, top first, each pixel 0xXXRRGGBB (the top byte means nothing), with everything drawn
     // so far in it.
@@ -35,6 +39,7 @@ public:
 private:
     int width;
     int height;
+    int scale;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<CDrawContext> context;
 };

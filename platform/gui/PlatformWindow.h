@@ -18,7 +18,7 @@ public:
 
     // Handles every pending window-system event, without waiting.
     virtual void pumpEvents() = 0;
-    // Brings area of the frame's image to the screen.
+    // Brings area of the frame's image (in the image's pixels) to the screen.
     virtual void present(const ImageBuffer& image, const CRect& area) = 0;
     // The frame opened list, or redrew it.
     virtual void showList(const COptionMenuList& list) = 0;
@@ -32,3 +32,6 @@ public:
 bool isSystemParentUsable(void* parent);
 // Null when the window cannot be made.
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent);
+// How much larger than normal the desktop draws for the screen that holds parent (null: the
+// desktop's default screen): 1.0 at normal density, 2.0 at double.
+double desktopScaleFactor(void* parent);

@@ -29,6 +29,8 @@ public:
     virtual bool onKeyDown(VstKeyCode&) { return false; }
     virtual bool onKeyUp(VstKeyCode&) { return false; }
     virtual bool setKnobMode(VstInt32) { return false; }
+    // The host's word on how much larger than normal its screen draws; true when taken.
+    virtual bool setScaleFactor(float) { return false; }
     // The effect calls this from any thread when a parameter changed; it must only flag.
     virtual void postUpdate() {}
 

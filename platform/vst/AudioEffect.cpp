@@ -201,6 +201,10 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     }
     case effSetEditKnobMode:
         return editor ? editor->setKnobMode(static_cast<VstInt32>(value)) : 0;
+    case effVendorSpecific:
+        if (index == kScaleFactorVendorIndex && value == kScaleFactorVendorValue)
+            return editor && editor->setScaleFactor(opt) ? 1 : 0;
+        return 0;
     case effGetCurrentMidiProgram:
         return -1;
     case effGetSpeakerArrangement:

@@ -213,6 +213,11 @@ constexpr int kVstMaxEffectNameLen = 32;
 constexpr VstInt32 kVstVersion = 2300;
 constexpr VstInt32 kIdentifyAnswer = fourCharCode('N', 'v', 'E', 'f');
 
+// effVendorSpecific as hosts use it to tell an editor the scale of the screen it shows on: index
+// and value these two codes, the factor (1.0 normal, 2.0 double density) in opt.
+constexpr VstInt32 kScaleFactorVendorIndex = fourCharCode('P', 'r', 'e', 'S');
+constexpr VstIntPtr kScaleFactorVendorValue = fourCharCode('A', 'e', 'C', 's');
+
 // Editor rectangle as the host reads it.
 struct ERect
 {

@@ -10,11 +10,12 @@ namespace artwork
 namespace
 {
 
-IndexedImage drawControl(const PanelLook& look, const PanelControl& control, const RgbImage& background)
+IndexedImage drawControl(const PanelLook& look, const PanelControl& control, const RgbImage& background, int scale)
 {
-    Canvas canvas(control.width, control.bitmapHeight());
+    Canvas canvas(control.width, control.bitmapHeight(), scale);
+    const int frameRows = control.frameHeight * scale;
     for (int frame = 0; frame < control.bitmapFrames; ++frame)
-        canvas.paste(background, control.left, control.top, frame * control.frameHeight, control.frameHeight);
+        canvas.paste(background, control.left * scale, control.top * scale, frame * frameRows, frameRows);
     const RgbImage under = canvas.rgb();
     cairo_t* cr = canvas.getContext();
     for (int frame = 0; frame < control.bitmapFrames; ++frame)
@@ -31,7 +32,7 @@ IndexedImage drawControl(const PanelLook& look, const PanelControl& control, con
     // Pixels the control left alone keep the background's exact colours, so the
     // control's edges meet the panel without a seam in the dithering.
     QuantiseOptions options;
-    options.frameHeight = control.frameHeight;
+    options.frameHeight = frameRows;
     options.fixedIndex.assign(drawn.pixels.size(), -1);
     std::map<std::uint32_t, int> reservedIndex;
     for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
@@ -120,16 +121,16 @@ void drawNamePlate(cairo_t* cr, const PanelControl& plate, int frame, const Effe
     namePlate(cr, plate.width, plate.frameHeight, frame, plugin.productName, kVendorName, look);
 }
 
-std::vector<DrawnBitmap> drawPanel(const PanelLook& look)
+std::vector<DrawnBitmap> drawPanel(const PanelLook& look, int scale)
 {
     const PanelDescription& panel = look.plugin.panel;
     std::vector<DrawnBitmap> out;
-    Canvas canvas(panel.width, panel.height);
+    Canvas canvas(panel.width, panel.height, scale);
     look.drawBackground(canvas, panel);
     out.push_back({panel.backgroundId, quantise(canvas.rgb())});
     const RgbImage background = out.front().image.toRgb();
     for (const PanelControl& control : panel)
-        out.push_back({control.bitmapId, drawControl(look, control, background)});
+        out.push_back({control.bitmapId, drawControl(look, control, background, scale)});
     return out;
 }
 

@@ -28,8 +28,9 @@ struct DrawnBitmap
     IndexedImage image;
 };
 
-// Background first, then every control over the quantised background at its place.
-std::vector<DrawnBitmap> drawPanel(const PanelLook& look);
+// Background first, then every control over the quantised background at its place; at scale 2
+// every bitmap is drawn at twice the size, for screens of double density.
+std::vector<DrawnBitmap> drawPanel(const PanelLook& look, int scale = 1);
 
 // Pieces both panels are made of, placed by their controls.
 

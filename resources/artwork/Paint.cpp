@@ -16,10 +16,15 @@ void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.
 
 // ---- canvas
 
-Canvas::Canvas(int width, int height)
-    : width(width), height(height), surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
-      context(cairo_create(surface))
+Canvas::Canvas(int width, int height, int scale)
+    : width(width), height(height), scale(scale),
+      surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale)), context(nullptr)
 {
+    // Drawing units become pixels through the surface, so a surface painted onto this one from
+    // another canvas of the same scale lands pixel for pixel.
+    if (scale != 1)
+        cairo_surface_set_device_scale(surface, scale, scale);
+    context = cairo_create(surface);
     cairo_font_options_t* options = cairo_font_options_create();
     // Fixed here so that the text does not depend on the machine's font settings.
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -51,10 +56,11 @@ std::uint32_t* Canvas::row(int y)
 RgbImage Canvas::rgb()
 {
     beginPixels();
-    RgbImage image{width, height, {}};
-    image.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    const int pixelWidth = width * scale, pixelHeight = height * scale;
+    RgbImage image{pixelWidth, pixelHeight, {}};
+    image.pixels.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
+    for (int y = 0; y < pixelHeight; ++y)
+        for (int x = 0; x < pixelWidth; ++x)
             image.pixels.push_back(row(y)[x] & 0xffffff);
     return image;
 }
@@ -63,7 +69,7 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
 {
     beginPixels();
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width * scale; ++x)
         {
             const int sx = std::clamp(fromX + x, 0, from.width - 1);
             const int sy = std::clamp(fromY + y, 0, from.height - 1);
@@ -193,11 +199,13 @@ void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Col
                   double streaks, double grain)
 {
     Noise noise(seed);
+    const int scale = canvas.getScale();
+    x0 *= scale, y0 *= scale, x1 *= scale, y1 *= scale;
     const int w = x1 - x0, h = y1 - y0;
     // Streaks: white noise smeared along each row, plus a per-row offset, the mark a
-    // brush leaves; grain is left unsmeared.
+    // brush leaves; grain is left unsmeared. A brush stroke is as long at every scale.
     std::vector<double> streak(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const int run = 24;
+    const int run = 24 * scale;
     for (int y = 0; y < h; ++y)
     {
         std::vector<double> raw(static_cast<std::size_t>(w + run));
@@ -233,7 +241,9 @@ void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Col
 void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Color top, Color bottom,
                   std::uint64_t seed, double streaks, double grain)
 {
-    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2);
+    double scale = 1.0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
+    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2, static_cast<int>(scale));
     brushedMetal(metal, 0, 0, metal.getWidth(), metal.getHeight(), top, bottom, seed, streaks, grain);
     cairo_save(cr);
     roundedRect(cr, x, y, w, h, r);

@@ -19,21 +19,27 @@ Color mix(Color a, Color b, double t);
 Color scale(Color c, double k);
 void setColor(cairo_t* cr, Color c, double alpha = 1.0);
 
+// A picture drawn in drawing units, each scale x scale pixels: the same drawing code makes the
+// bitmaps for screens of normal density (scale 1) and of double density (scale 2).
 class Canvas
 {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, int scale = 1);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     cairo_t* getContext() const { return context; }
     cairo_surface_t* getSurface() const { return surface; }
+    // In drawing units.
     int getWidth() const { return width; }
     int getHeight() const { return height; }
+    int getScale() const { return scale; }
 
+    // The pixels, getWidth() x getScale() wide.
     RgbImage rgb();
-    // Copies the part of `from` at (fromX, fromY), as big as the canvas allows, to (0, toY).
+    // Copies the part of `from` at pixel (fromX, fromY), as wide as the canvas and rows high, to
+    // pixel row toY.
     void paste(const RgbImage& from, int fromX, int fromY, int toY, int rows);
     bool savePng(const std::string& path);
 
@@ -43,7 +49,7 @@ public:
     void endPixels();
 
 private:
-    int width, height;
+    int width, height, scale;
     cairo_surface_t* surface;
     cairo_t* context;
 };
@@ -85,8 +91,8 @@ private:
     std::uint64_t state;
 };
 
-// Fills a rectangle with brushed metal: a vertical shade from top to bottom colour,
-// horizontal streaks and a fine grain.
+// Fills a rectangle (in drawing units) with brushed metal: a vertical shade from top to bottom
+// colour, horizontal streaks and a fine grain, pixel by pixel.
 void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Color bottom, std::uint64_t seed,
                   double streaks, double grain);
 

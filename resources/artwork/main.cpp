@@ -1,6 +1,7 @@
 // draw_artwork OUTPUT_DIR [--preview PREVIEW_DIR]
 //
-// Draws every bitmap of both panels and writes OUTPUT_DIR/<plug-in>/<id>.bmp. With
+// Draws every bitmap of both panels and writes OUTPUT_DIR/<plug-in>/<id>.bmp, and the same
+// drawn at twice the size, for screens of double density, as OUTPUT_DIR/<plug-in>/2x/<id>.bmp. With
 // --preview it also writes each bitmap as PNG and a picture of each panel with its
 // controls in place, for looking at while changing the artwork.
 #include "Artwork.h"
@@ -143,18 +144,25 @@ int main(int argc, char** argv)
     for (const PanelLook* look : {&distortionLook(), &chorusLook()})
     {
         const std::string name = look->plugin.productName;
-        const std::vector<DrawnBitmap> drawn = drawPanel(*look);
-        std::error_code error;
-        fs::create_directories(output / name, error);
-        for (const DrawnBitmap& bitmap : drawn)
+        // The normal set is drawn last and stays in `drawn` for the previews.
+        std::vector<DrawnBitmap> drawn;
+        for (int scale : {2, 1})
         {
-            const fs::path path = output / name / (std::to_string(bitmap.id) + ".bmp");
-            if (!writeBmp(path.string(), bitmap.image))
+            drawn = drawPanel(*look, scale);
+            const fs::path folder = scale == 1 ? output / name : output / name / "2x";
+            std::error_code error;
+            fs::create_directories(folder, error);
+            for (const DrawnBitmap& bitmap : drawn)
             {
-                std::fprintf(stderr, "draw_artwork: cannot write %s\n", path.string().c_str());
-                status = 1;
+                const fs::path path = folder / (std::to_string(bitmap.id) + ".bmp");
+                if (!writeBmp(path.string(), bitmap.image))
+                {
+                    std::fprintf(stderr, "draw_artwork: cannot write %s\n", path.string().c_str());
+                    status = 1;
+                }
             }
         }
+        std::error_code error;
         if (!preview.empty())
         {
             fs::create_directories(preview / name, error);

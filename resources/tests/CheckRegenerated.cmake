@@ -1,5 +1,5 @@
 # Redraws the artwork into OUTPUT and requires every file to equal the committed one,
-# byte for byte, with no file missing or extra on either side.
+# byte for byte, with no file missing or extra on either side, in both sets (normal size and 2x).
 #   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P CheckRegenerated.cmake
 foreach(var DRAW SOURCE OUTPUT)
     if(NOT DEFINED ${var})
@@ -14,7 +14,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(failures "")
-foreach(plugin distortion chorus)
+foreach(plugin distortion chorus distortion/2x chorus/2x)
     file(GLOB committed RELATIVE "${SOURCE}/${plugin}" "${SOURCE}/${plugin}/*.bmp")
     file(GLOB drawn RELATIVE "${OUTPUT}/${plugin}" "${OUTPUT}/${plugin}/*.bmp")
     list(SORT committed)

@@ -1,6 +1,7 @@
 // Reads back the committed bitmaps, the files the plug-ins embed, and checks them against the
 // panels' descriptions: the file form the resource loader expects, the strip geometry, where
-// each control sits, and what the frames show.
+// each control sits, and what the frames show. The set drawn at 2x (in the 2x folders) is held
+// to the same descriptions at twice the size.
 #include "BmpFile.h"
 #include "ChorusDescription.h"
 #include "DistortionDescription.h"
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using artwork::IndexedImage;
@@ -68,9 +70,11 @@ std::vector<std::pair<const char*, PanelControl>> controlsOfKind(ControlKind kin
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
 
-std::string pathOf(const char* plugin, int id)
+constexpr int kScales[] = {1, 2};
+
+std::string pathOf(const char* plugin, int id, int scale)
 {
-    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + "/" + std::to_string(id) + ".bmp";
+    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + (scale == 2 ? "/2x/" : "/") + std::to_string(id) + ".bmp";
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& path)
@@ -87,10 +91,10 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int size)
     return v;
 }
 
-IndexedImage load(const char* plugin, int id)
+IndexedImage load(const char* plugin, int id, int scale)
 {
     IndexedImage image;
-    EXPECT_TRUE(artwork::readBmp(pathOf(plugin, id), image)) << plugin << "/" << id;
+    EXPECT_TRUE(artwork::readBmp(pathOf(plugin, id, scale), image)) << plugin << "/" << id << " at " << scale;
     return image;
 }
 
@@ -108,14 +112,28 @@ double meanLuminance(const IndexedImage& image, int frame, int frameHeight)
     return sum / (image.width * frameHeight);
 }
 
-class CommittedBitmap : public testing::TestWithParam<Expected>
+// A bitmap as the tables give it, at a scale.
+class CommittedBitmap : public testing::TestWithParam<std::tuple<Expected, int>>
 {
+protected:
+    void SetUp() override
+    {
+        const auto [table, scale] = GetParam();
+        this->scale = scale;
+        e = table;
+        e.width *= scale;
+        e.height *= scale;
+        e.frameHeight *= scale;
+        e.x *= scale;
+        e.y *= scale;
+    }
+    Expected e{};
+    int scale = 1;
 };
 
 TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
 {
-    const Expected& e = GetParam();
-    const std::vector<std::uint8_t> b = bytesOf(pathOf(e.plugin, e.id));
+    const std::vector<std::uint8_t> b = bytesOf(pathOf(e.plugin, e.id, scale));
     ASSERT_GE(b.size(), 54u) << "missing or truncated";
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
@@ -134,7 +152,7 @@ TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
     EXPECT_EQ(b.size(), 54 + 4 * colors + stride * static_cast<std::uint32_t>(e.height)) << "rows padded to 4 bytes";
 
     // Every index is inside the palette.
-    EXPECT_EQ(load(e.plugin, e.id).height, e.height);
+    EXPECT_EQ(load(e.plugin, e.id, scale).height, e.height);
 }
 
 // Where a control leaves the corners of its rectangle alone they must be the very
@@ -142,11 +160,10 @@ TEST_P(CommittedBitmap, HasTheHeaderAndGeometryTheResourceLoaderExpects)
 // or an edge that does not meet the panel shows up here.
 TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
 {
-    const Expected& e = GetParam();
     if (!e.cornersShowPanel)
         GTEST_SKIP() << "fills its rectangle";
-    const IndexedImage background = load(e.plugin, 128);
-    const IndexedImage control = load(e.plugin, e.id);
+    const IndexedImage background = load(e.plugin, 128, scale);
+    const IndexedImage control = load(e.plugin, e.id, scale);
     ASSERT_EQ(control.height, e.height);
     for (int frame = 0; frame < e.frames; ++frame)
         for (int cx : {0, e.width - 1})
@@ -155,15 +172,18 @@ TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
                     << "frame " << frame << " corner " << cx << "," << cy;
 }
 
-std::string nameOf(const testing::TestParamInfo<Expected>& info)
+std::string nameOf(const testing::TestParamInfo<std::tuple<Expected, int>>& info)
 {
-    return std::string(info.param.plugin) + "_" + std::to_string(info.param.id);
+    const auto& [e, scale] = info.param;
+    return std::string(e.plugin) + "_" + std::to_string(e.id) + (scale == 2 ? "_2x" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap, testing::ValuesIn(everyBitmap()), nameOf);
+INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap,
+                         testing::Combine(testing::ValuesIn(everyBitmap()), testing::ValuesIn(kScales)), nameOf);
 
-// The pointer is the only near-white thing on the cap; its centroid gives its angle.
-double pointerAngleDegrees(const IndexedImage& knob, int frame, int frameHeight)
+// The pointer is the only near-white thing on the cap; its centroid gives its angle. The frame
+// height is in pixels; the ring the pointer is sought in is in panel pixels.
+double pointerAngleDegrees(const IndexedImage& knob, int frame, int frameHeight, int scale)
 {
     const double cx = knob.width / 2.0, cy = frameHeight / 2.0;
     double sx = 0, sy = 0;
@@ -171,7 +191,7 @@ double pointerAngleDegrees(const IndexedImage& knob, int frame, int frameHeight)
     for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < knob.width; ++x)
         {
-            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy);
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, r = std::hypot(dx, dy) / scale;
             if (r > 8 && r < 20 && luminance(knob.colorAt(x, frame * frameHeight + y)) > 200)
             {
                 sx += dx;
@@ -186,24 +206,25 @@ double pointerAngleDegrees(const IndexedImage& knob, int frame, int frameHeight)
 
 TEST(Knobs, PointerTurnsClockwiseFromSevenToFiveOClock)
 {
-    for (const auto& [plugin, control] : controlsOfKind(ControlKind::knob))
-    {
-        const IndexedImage knob = load(plugin, control.bitmapId);
-        ASSERT_EQ(knob.height, control.bitmapHeight());
-        for (int frame = 0; frame < control.bitmapFrames; ++frame)
+    for (int scale : kScales)
+        for (const auto& [plugin, control] : controlsOfKind(ControlKind::knob))
         {
-            const double expected = -150.0 + 300.0 * frame / (control.bitmapFrames - 1);
-            EXPECT_NEAR(pointerAngleDegrees(knob, frame, control.frameHeight), expected, 6.0)
-                << plugin << "/" << control.bitmapId << " frame " << frame;
+            const IndexedImage knob = load(plugin, control.bitmapId, scale);
+            ASSERT_EQ(knob.height, control.bitmapHeight() * scale);
+            for (int frame = 0; frame < control.bitmapFrames; ++frame)
+            {
+                const double expected = -150.0 + 300.0 * frame / (control.bitmapFrames - 1);
+                EXPECT_NEAR(pointerAngleDegrees(knob, frame, control.frameHeight * scale, scale), expected, 6.0)
+                    << plugin << "/" << control.bitmapId << " frame " << frame << " at " << scale;
+            }
         }
-    }
 }
 
 TEST(Displays, EveryFrameIsBrighterThanTheOneBefore)
 {
     for (const auto& [plugin, control] : controlsOfKind(ControlKind::display))
     {
-        const IndexedImage strip = load(plugin, control.bitmapId);
+        const IndexedImage strip = load(plugin, control.bitmapId, 1);
         ASSERT_EQ(strip.height, control.bitmapHeight());
         for (int frame = 1; frame < control.bitmapFrames; ++frame)
             EXPECT_GT(meanLuminance(strip, frame, control.frameHeight),
@@ -217,7 +238,7 @@ TEST(Buttons, UpperAndLowerFramesDiffer)
     for (ControlKind kind : {ControlKind::onOffButton, ControlKind::modeButton})
         for (const auto& [plugin, control] : controlsOfKind(kind))
         {
-            const IndexedImage image = load(plugin, control.bitmapId);
+            const IndexedImage image = load(plugin, control.bitmapId, 1);
             ASSERT_EQ(image.height, 2 * control.frameHeight);
             int differing = 0;
             for (int y = 0; y < control.frameHeight; ++y)

@@ -48,8 +48,8 @@ TEST_P(EditorRect, IsThePanelWithAMarginOfSixRightAndThreeBelow)
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->right, panel.width + testing_support::kEditorMarginRight);
-    EXPECT_EQ(rect->bottom, panel.height + testing_support::kEditorMarginBelow);
+    EXPECT_EQ(rect->right, (panel.width + testing_support::kEditorMarginRight) * desktopScale());
+    EXPECT_EQ(rect->bottom, (panel.height + testing_support::kEditorMarginBelow) * desktopScale());
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, EditorRect, kBothPlugins, testing_support::kindName);
@@ -116,6 +116,14 @@ TEST_P(EditorLifecycle, OpensPaintedWithTheCurrentStateAndReopensWithTheHostsCha
     fx->setParameter(onOffIndex(), 0.0f);
     openEditor();
     EXPECT_EQ(window->childWindows(), 1u);
+    // The panel fills the rectangle asked for before the open but its margin, and the rectangle
+    // has not changed.
+    EXPECT_EQ(window->editorSize(), std::make_pair(window->width() - testing_support::kEditorMarginRight * scale(),
+                                                   window->height() - testing_support::kEditorMarginBelow * scale()));
+    ERect* rect = nullptr;
+    ASSERT_EQ(fx->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(std::make_pair(rect->right - rect->left, rect->bottom - rect->top),
+              std::make_pair(window->width(), window->height()));
     // No idle yet: the first paint is complete, the mode buttons all dark.
     EXPECT_EQ(art.mismatches(window->capture(), kind(), expectedFrames(-1)), 0);
     window->idle();
@@ -184,21 +192,23 @@ TEST_P(EditorLifecycle, AHostProgramChangeIsShownAfterOneIdle)
     openEditor();
     window->idle();
     const Piece& selector = selectorOf(kind());
-    const int fieldWidth = selector.width;
-    const host::Picture before = window->capture().crop(selector.left, selector.top, fieldWidth, selector.frameHeight);
+    const auto fieldOf = [&](const host::Picture& screen) {
+        return screen.crop(selector.left * scale(), selector.top * scale(), selector.width * scale(),
+                           selector.frameHeight * scale());
+    };
+    const host::Picture before = fieldOf(window->capture());
 
     fx->setProgram(3);
     window->idle();
     const host::Picture after = window->capture();
     EXPECT_EQ(art.mismatches(after, kind(), expectedFrames(litModeButton())), 0);
-    const host::Picture field = after.crop(selector.left, selector.top, fieldWidth, selector.frameHeight);
+    const host::Picture field = fieldOf(after);
     EXPECT_NE(field.pixels, before.pixels);
 
     // The field reads as it does in an editor opened on that program.
     window->close();
     openEditor();
-    EXPECT_EQ(window->capture().crop(selector.left, selector.top, fieldWidth, selector.frameHeight).pixels,
-              field.pixels);
+    EXPECT_EQ(fieldOf(window->capture()).pixels, field.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, EditorLifecycle, kBothPlugins, testing_support::kindName);

@@ -1,6 +1,12 @@
 // Editors seen from a host: each plug-in's editor open in a real X11 window (EditorWindow),
 // with what the window shows compared against the committed artwork, piece by piece, where
 // the plug-in's description places them.
+//
+// The same tests run with the panels at 2x: KARVO_EDITOR_SCALE_FROM=desktop on an X server whose
+// Xft.dpi says 192, KARVO_EDITOR_SCALE_FROM=opcode on a normal one, the tests then telling each
+// instance the factor 2 as a host does. Pointer positions are given in panel pixels and land on
+// the window at the scale, the window's pixels are compared with the 2x artwork, and everything
+// a host sees must be exactly what it sees at 1x.
 #pragma once
 
 #include "CBitmap.h"
@@ -9,6 +15,8 @@
 #include "PluginFixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,11 +48,34 @@ inline const Piece& pieceOf(const PluginKind& kind, ControlKind pieceKind, int i
 // The preset selector, which shows no parameter.
 inline const Piece& selectorOf(const PluginKind& kind) { return *piecesOf(kind).first(ControlKind::presetSelector); }
 
-// The committed BMPs, decoded by the kit.
+// Where this run's scale of 2 comes from, if it has one.
+enum class ScaleSource
+{
+    none,
+    desktop,
+    opcode
+};
+inline ScaleSource scaleSource()
+{
+    const char* from = std::getenv("KARVO_EDITOR_SCALE_FROM");
+    if (!from)
+        return ScaleSource::none;
+    return std::strcmp(from, "desktop") == 0  ? ScaleSource::desktop
+           : std::strcmp(from, "opcode") == 0 ? ScaleSource::opcode
+                                              : ScaleSource::none;
+}
+// The scale of an instance the tests have told nothing, and of one they told what a host would.
+inline int desktopScale() { return scaleSource() == ScaleSource::desktop ? 2 : 1; }
+inline int testedScale() { return scaleSource() == ScaleSource::none ? 1 : 2; }
+
+// The committed BMPs drawn for scale, decoded by the kit.
 class Artwork
 {
 public:
-    explicit Artwork(const PluginKind& kind) : folder(std::string(ARTWORK_DIR) + "/" + kind.name + "/") {}
+    explicit Artwork(const PluginKind& kind, int scale = 1)
+        : folder(std::string(ARTWORK_DIR) + "/" + kind.name + (scale == 2 ? "/2x/" : "/")), scale(scale)
+    {
+    }
     ~Artwork()
     {
         for (auto& [id, bitmap] : bitmaps)
@@ -61,7 +92,7 @@ public:
             std::ifstream file(folder + std::to_string(id) + ".bmp", std::ios::binary);
             const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                                    std::istreambuf_iterator<char>());
-            bitmap = new CBitmap(bytes.data(), bytes.size());
+            bitmap = new CBitmap(bytes.data(), bytes.size(), scale);
             EXPECT_TRUE(bitmap->isLoaded()) << folder << id;
         }
         return *bitmap;
@@ -72,10 +103,11 @@ public:
     bool shows(const host::Picture& screen, const Piece& piece, int frame)
     {
         const CBitmap& strip = bitmap(piece.bitmapId);
-        for (int y = 0; y < piece.frameHeight; ++y)
-            for (int x = 0; x < strip.getWidth(); ++x)
-                if (screen.at(piece.left + x, piece.top + y) !=
-                    strip.getPixels()[(frame * piece.frameHeight + y) * strip.getWidth() + x])
+        const int frameHeight = piece.frameHeight * scale;
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < strip.getPixelWidth(); ++x)
+                if (screen.at(piece.left * scale + x, piece.top * scale + y) !=
+                    strip.getPixels()[(frame * frameHeight + y) * strip.getPixelWidth() + x])
                     return false;
         return true;
     }
@@ -99,8 +131,8 @@ public:
         for (int y = 0; y < screen.height; ++y)
             for (int x = 0; x < screen.width; ++x)
                 expected.pixels[static_cast<std::size_t>(y * screen.width + x)] =
-                    x < background.getWidth() && y < background.getHeight()
-                        ? background.getPixels()[y * background.getWidth() + x]
+                    x < background.getPixelWidth() && y < background.getPixelHeight()
+                        ? background.getPixels()[y * background.getPixelWidth() + x]
                         : 0xff000000u;
         std::vector<bool> skip(expected.pixels.size(), false);
         const PanelDescription& pieces = piecesOf(kind);
@@ -108,16 +140,18 @@ public:
         {
             const Piece& piece = pieces.controls[i];
             const CBitmap& strip = bitmap(piece.bitmapId);
-            for (int y = 0; y < piece.frameHeight; ++y)
-                for (int x = 0; x < strip.getWidth(); ++x)
+            const int frameHeight = piece.frameHeight * scale;
+            for (int y = 0; y < frameHeight; ++y)
+                for (int x = 0; x < strip.getPixelWidth(); ++x)
                 {
-                    const std::size_t at = static_cast<std::size_t>((piece.top + y) * screen.width + piece.left + x);
+                    const std::size_t at =
+                        static_cast<std::size_t>((piece.top * scale + y) * screen.width + piece.left * scale + x);
                     if (piece.kind == ControlKind::presetSelector)
                         skip[at] = true;
                     else
                         expected.pixels[at] =
-                            strip.getPixels()[(frames[static_cast<std::size_t>(i)] * piece.frameHeight + y) *
-                                                  strip.getWidth() +
+                            strip.getPixels()[(frames[static_cast<std::size_t>(i)] * frameHeight + y) *
+                                                  strip.getPixelWidth() +
                                               x];
                 }
         }
@@ -129,6 +163,7 @@ public:
 
 private:
     std::string folder;
+    int scale;
     std::map<int, CBitmap*> bitmaps;
 };
 
@@ -144,7 +179,7 @@ inline int displayFrame(float reading, int frames)
     return reading <= 0.0f ? 0 : static_cast<int>(std::min(reading, 1.0f) * (frames - 1.0) + 0.5);
 }
 
-// A place in the window, in window coordinates.
+// A place on the panel, in panel pixels: window coordinates at scale 1.
 struct Point
 {
     int x, y;
@@ -217,6 +252,11 @@ class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
 protected:
     void SetUp() override
     {
+        if (scaleSource() == ScaleSource::opcode)
+        {
+            ASSERT_EQ(fx->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr, 2.0f),
+                      1);
+        }
         window = std::make_unique<host::EditorWindow>(*fx.plugin);
         if (!window->isAvailable())
             GTEST_SKIP() << "no X display with XTest";
@@ -233,6 +273,16 @@ protected:
     {
         ASSERT_EQ(window->open(), 1);
         hostSide().clearCalls();
+    }
+
+    // The pointer, given in panel pixels, on the window at the panel's scale.
+    static int scale() { return testedScale(); }
+    void moveTo(int x, int y) { window->moveTo(x * scale(), y * scale()); }
+    void click(int x, int y) { window->click(x * scale(), y * scale()); }
+    // What the screen shows of a rectangle given in panel pixels.
+    host::Picture captureScreen(int left, int top, int width, int height)
+    {
+        return window->captureScreen(left * scale(), top * scale(), width * scale(), height * scale());
     }
 
     std::vector<int> expectedFrames(int litModeButton) { return framesFor(kind(), *fx.plugin, litModeButton); }
@@ -267,7 +317,7 @@ protected:
 
     testing_support::Instance fx{*GetParam()};
     std::unique_ptr<host::EditorWindow> window;
-    Artwork art{*GetParam()};
+    Artwork art{*GetParam(), testedScale()};
 };
 
 inline const auto kBothPlugins = ::testing::Values(&testing_support::kDistortion, &testing_support::kChorus);

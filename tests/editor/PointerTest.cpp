@@ -11,17 +11,13 @@ using testing_support::kDistortion;
 
 using testing_support::programValues;
 
-namespace
-{
-} // namespace
-
 class PointerTest : public EditorWindowTest
 {
 protected:
     Point centreOf(const Piece& piece) { return panel_test::centreOf(piece); }
     Point centreOf(ControlKind pieceKind, int index) { return centreOf(pieceOf(kind(), pieceKind, index)); }
 
-    void clickOn(Point at) { window->click(at.x, at.y); }
+    void clickOn(Point at) { click(at.x, at.y); }
 
     std::vector<float> parameters() { return testing_support::parameterValues(*fx.plugin, kind()); }
 
@@ -31,7 +27,7 @@ protected:
     {
         clickOn(centreOf(selectorOf(kind())));
         const Point at = presetEntryOf(kind(), entry);
-        window->moveTo(at.x, at.y);
+        moveTo(at.x, at.y);
         window->press();
         hostSide().clearCalls();
         window->release(false);
@@ -81,9 +77,9 @@ TEST_P(PointerTest, LinearKnobDragsSendTheirValuesWithTheCentreDetentOnTheToneKn
         hostSide().clearCalls();
         window->press();
         if (c.pixels)
-            window->moveTo(centre.x + c.pixels, centre.y);
+            moveTo(centre.x + c.pixels, centre.y);
         window->release();
-        window->moveTo(centre.x, centre.y);
+        moveTo(centre.x, centre.y);
         std::vector<EditCall> expected{{audioMasterBeginEdit, c.knob, 0.0f}};
         if (c.pixels)
             expected.push_back({audioMasterAutomate, c.knob, c.sent});
@@ -149,9 +145,9 @@ TEST_P(PointerTest, AHostSessionInARealWindowLooksLikeTheArtwork)
     window->idle();
 
     const Point drive = centreOf(ControlKind::knob, 2);
-    window->moveTo(drive.x + 20, drive.y);
+    moveTo(drive.x + 20, drive.y);
     window->press();
-    window->moveTo(drive.x, drive.y + 20); // a quarter turn clockwise: a third of the range
+    moveTo(drive.x, drive.y + 20); // a quarter turn clockwise: a third of the range
     window->release();
     const std::vector<float> driveSent = automationOf(2);
     ASSERT_EQ(driveSent.size(), 1u);
@@ -173,14 +169,15 @@ TEST_P(PointerTest, AHostSessionInARealWindowLooksLikeTheArtwork)
     clickOn(centreOf(selector));
     const int listTop = selector.top + selector.frameHeight;
     const int hovered = 7;
-    window->moveTo(selector.left + 20, listTop + hovered * COptionMenuList::kEntryHeight + 3);
+    moveTo(selector.left + 20, listTop + hovered * COptionMenuList::kEntryHeight + 3);
     const host::Picture withList =
-        window->captureScreen(0, 0, window->width(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
+        captureScreen(0, 0, window->width() / scale(), listTop + 10 * COptionMenuList::kEntryHeight + 4);
     EXPECT_TRUE(withList.savePng(prefix + "_session_list.png"));
     const int right = selector.right() - 2;
-    EXPECT_EQ(withList.at(right, listTop + 2 * COptionMenuList::kEntryHeight + 1),
+    const auto listPixel = [&withList](int x, int y) { return withList.at(x * scale(), y * scale()); };
+    EXPECT_EQ(listPixel(right, listTop + 2 * COptionMenuList::kEntryHeight + 1),
               0xff000000u | testing_support::kListBackground);
-    EXPECT_EQ(withList.at(right, listTop + hovered * COptionMenuList::kEntryHeight + 1),
+    EXPECT_EQ(listPixel(right, listTop + hovered * COptionMenuList::kEntryHeight + 1),
               0xff000000u | testing_support::kListHover);
 
     window->press();
@@ -207,7 +204,7 @@ TEST_P(ModeButtons, EachPressAndReleaseSelectsItsModeBracketedByEditsOfMode)
         SCOPED_TRACE(::testing::Message() << "button " << button);
         const float mode = kChorusModes[button].value;
         const Point at = centreOf(ControlKind::modeButton, button);
-        window->moveTo(at.x, at.y);
+        moveTo(at.x, at.y);
         hostSide().clearCalls();
         window->press();
         EXPECT_EQ(editCalls(),
@@ -235,12 +232,12 @@ TEST_P(ModeButtons, LeavingTheButtonBeforeTheReleaseStillBalancesBeginAndEnd)
     openEditor();
     window->idle();
     const Point at = centreOf(ControlKind::modeButton, 1);
-    window->moveTo(at.x, at.y);
+    moveTo(at.x, at.y);
     hostSide().clearCalls();
     window->press();
-    window->moveTo(kBarePanel.x, kBarePanel.y);
-    window->moveTo(at.x, at.y);
-    window->moveTo(kBarePanel.x, kBarePanel.y);
+    moveTo(kBarePanel.x, kBarePanel.y);
+    moveTo(at.x, at.y);
+    moveTo(kBarePanel.x, kBarePanel.y);
     window->release();
     const std::vector<EditCall> calls = editCalls();
     ASSERT_GE(calls.size(), 3u);

@@ -64,9 +64,11 @@ public:
     static constexpr CRect kKickRect{24, 10, 32, 15};
     static constexpr CRect kMenuRect{0, 30, 40, 40};
 
-    explicit TestEditor(AudioEffect* effect) : AEffGUIEditor(effect)
+    // A host on a normal screen says so, whatever the desktop the tests run on.
+    explicit TestEditor(AudioEffect* effect, float scaleFactor = 1.0f) : AEffGUIEditor(effect)
     {
         rect = {0, 0, testbitmaps::kPanelHeight, testbitmaps::kPanelWidth};
+        setScaleFactor(scaleFactor);
     }
     ~TestEditor() override { background->forget(); }
 
@@ -78,7 +80,7 @@ public:
         frame = new CFrame({0, 0, kPanelWidth, kPanelHeight}, parent, this);
         frame->setBackground(background);
 
-        CBitmap* knobBitmap = new CBitmap(kKnobId);
+        CBitmap* knobBitmap = new CBitmap(kKnobId, getScale());
         knob = new CAnimKnob(kKnobRect, this, 0, kKnobFrames, kKnobSize, knobBitmap, {0, 0});
         knobBitmap->forget();
         CBitmap* onOffBitmap = new CBitmap(kOnOffId);

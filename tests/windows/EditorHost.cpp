@@ -1,10 +1,13 @@
 // A Windows host for the plug-ins' editors, run under Wine with a real display:
-//   editor_host <distortion.dll> <chorus.dll> <folder for screenshots>
+//   editor_host <distortion.dll> <chorus.dll> <folder for screenshots> [<scale>]
 // For each plug-in it opens the editor as a child of a top-level window of its own, checks the
 // size asked for, clicks the on/off button and the preset selector with window messages, checks
 // what reached the host and the effect, and compares the window's pixels with the artwork. Each
 // capture is saved as a PNG file for the record. Loading, opening and closing run twice, the
 // second time after the library was unloaded, and the host's window goes before the editor once.
+// The host is aware of the screen's density, as current hosts are; scale 2 says the screen has
+// twice the normal density (192 dots per inch set in the prefix), so every panel must be twice
+// its size, drawn from the 2x artwork.
 #include "CBitmap.h"
 #include "COptionMenu.h"
 #include "ChorusDescription.h"
@@ -25,9 +28,9 @@ namespace
 {
 using namespace testing_support;
 
-// The panel the window must show, as the plug-in's description has it; its bitmaps are the
-// plug-in's files, embedded in this program under their ids raised by idOffset (see
-// CMakeLists.txt) and decoded by the kit.
+// The panel the window must show, as the plug-in's description has it (places in panel pixels);
+// its bitmaps are the plug-in's files, both sets, embedded in this program under their ids raised
+// by idOffset (see CMakeLists.txt) and decoded by the kit.
 struct Panel
 {
     const EffectDescription& plugin;
@@ -45,6 +48,13 @@ const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 }
 
 RECT rectOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
+
+// Device pixels per panel pixel.
+int scale = 1;
+RECT onScreen(const RECT& area)
+{
+    return {area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+}
 // The panel's window class, which the kit registers with the plug-in's module handle.
 constexpr const char* kPanelClass = "KarvoPanelWindow";
 
@@ -128,7 +138,7 @@ void save(const Capture& shot, const std::string& path)
         std::printf("  screenshot %s\n", path.c_str());
 }
 
-// Pixels of area in shot that differ from the bitmap's pixels starting at source.
+// Pixels of area in shot that differ from the bitmap's pixels starting at source, all in pixels.
 int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, POINT source)
 {
     int count = 0;
@@ -136,7 +146,7 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
         for (int x = area.left; x < area.right; ++x)
         {
             const std::uint32_t expected =
-                bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getWidth() +
+                bitmap.getPixels()[static_cast<std::size_t>(y - area.top + source.y) * bitmap.getPixelWidth() +
                                    (x - area.left + source.x)] &
                 0xffffffu;
             if (x >= shot.width || y >= shot.height || shot.at(x, y) != expected)
@@ -145,10 +155,11 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
     return count;
 }
 
+// At (x, y) in panel pixels.
 void click(HWND window, int x, int y)
 {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x * scale, y * scale));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x * scale, y * scale));
 }
 
 HWND makeHostWindow(int width, int height)
@@ -217,14 +228,18 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
 
         ERect* rect = nullptr;
         plugin.dispatch(effEditGetRect, 0, 0, &rect);
-        check(rect && rect->right - rect->left == width && rect->bottom - rect->top == height,
+        check(rect && rect->right - rect->left == width * scale && rect->bottom - rect->top == height * scale,
               label + ": effEditGetRect");
-        HWND top = makeHostWindow(width, height);
+        HWND top = makeHostWindow(width * scale, height * scale);
         check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
         HWND child = GetWindow(top, GW_CHILD);
         check(child != nullptr &&
                   (GetWindowLongA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE),
               label + ": the panel is a visible child window");
+        RECT childArea{};
+        GetClientRect(child, &childArea);
+        check(childArea.right == panel.width * scale && childArea.bottom == panel.height * scale,
+              label + ": the panel is " + std::to_string(scale) + " times its size");
         if (!child)
         {
             plugin.dispatch(effEditClose);
@@ -246,9 +261,10 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
         check(after != before, label + ": the click toggled on/off");
 
         const Capture shot = capture(top);
-        const CBitmap background(panel.backgroundId + tested.idOffset);
-        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset);
-        check(background.isLoaded() && onOff.isLoaded(), label + ": artwork");
+        const CBitmap background(panel.backgroundId + tested.idOffset, scale);
+        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset, scale);
+        check(background.isLoaded() && onOff.isLoaded() && background.getScale() == scale && onOff.getScale() == scale,
+              label + ": artwork");
         if (round == 0)
             save(shot, folder + "\\" + name + "_editor.png");
         if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
@@ -260,15 +276,18 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
                 coveredTop = std::min(coveredTop, control.top);
                 coveredBottom = std::max(coveredBottom, control.bottom());
             }
-            const RECT strips[] = {{0, 0, panel.width, coveredTop}, {0, coveredBottom + 1, panel.width, panel.height}};
+            const RECT strips[] = {onScreen({0, 0, panel.width, coveredTop}),
+                                   onScreen({0, coveredBottom + 1, panel.width, panel.height})};
             for (const RECT& strip : strips)
                 check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
                       label + ": background at rows " + std::to_string(strip.top) + " to " +
                           std::to_string(strip.bottom));
-            check(differences(shot, onOffRect, onOff, {0, after != 0.0f ? onOffButton.frameHeight : 0}) == 0,
+            check(differences(shot, onScreen(onOffRect), onOff,
+                              {0, after != 0.0f ? onOffButton.frameHeight * scale : 0}) == 0,
                   label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
-            check(differences(shot, selector, background, {selector.left, selector.top}) > 0,
+            const RECT field = onScreen(selector);
+            check(differences(shot, field, background, {field.left, field.top}) > 0,
                   label + ": the selector shows its entry");
         }
 
@@ -315,11 +334,13 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
     {
-        std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder> [<scale>]\n", argv[0]);
         return 2;
     }
+    scale = argc == 5 ? std::atoi(argv[4]) : 1;
+    SetProcessDPIAware();
     WNDCLASSEXA hostClass{};
     hostClass.cbSize = sizeof(hostClass);
     hostClass.lpfnWndProc = DefWindowProcA;

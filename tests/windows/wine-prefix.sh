@@ -1,7 +1,9 @@
 #!/bin/sh
 # Sets up the Wine prefix $WINEPREFIX once: no desktop integration, no display needed (message
 # boxes and windows go to Wine's null graphics driver, or to $KARVO_WINE_GRAPHICS, x11 for the
-# prefix the editor tests use on a private X server). Safe to call from parallel tests.
+# prefix the editor tests use on a private X server), the screen at $KARVO_WINE_DPI dots per inch
+# when that is set (Windows' own setting of the display's density). Safe to call from parallel
+# tests.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix to set up}"
 export WINEPREFIX
@@ -16,6 +18,9 @@ mkdir -p "$(dirname "$WINEPREFIX")"
         # download prompts.
         WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d" DISPLAY= wineboot -i
         DISPLAY= wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f >/dev/null
+        if [ -n "${KARVO_WINE_DPI:-}" ]; then
+            DISPLAY= wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$KARVO_WINE_DPI" /f >/dev/null
+        fi
         wineserver -w
         touch "$WINEPREFIX/.karvo-ready"
     fi

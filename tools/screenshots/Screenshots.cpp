@@ -1,5 +1,6 @@
 // Opens each plug-in's editor as a host would, in an X window, puts it into a few program and
-// parameter states and saves what the window shows as PNG files.
+// parameter states and saves what the window shows as PNG files; then once more at 2x, as a host
+// on a screen of double density asks for it, the first state and the preset list.
 //   screenshots <output folder>     (needs an X display: run it under xvfb-run)
 #include "COptionMenu.h"
 #include "ChorusDescription.h"
@@ -35,7 +36,14 @@ struct Plugin
 
 constexpr int kListEntryHeight = COptionMenuList::kEntryHeight;
 
-bool takeShots(const Plugin& plugin, const std::string& folder)
+// name.png at scale 1, name-2x.png at 2.
+std::string fileAt(const char* file, int scale)
+{
+    const std::string name(file);
+    return scale == 1 ? name : name.substr(0, name.rfind('.')) + "-2x.png";
+}
+
+bool takeShots(const Plugin& plugin, const std::string& folder, int scale)
 {
     host::PluginLibrary library(plugin.path);
     host::Host host;
@@ -45,6 +53,12 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
         std::fprintf(stderr, "cannot load %s: %s\n", plugin.path, library.error().c_str());
         return false;
     }
+    if (scale != 1 && !effect.dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr,
+                                       static_cast<float>(scale)))
+    {
+        std::fprintf(stderr, "%s takes no scale factor\n", plugin.path);
+        return false;
+    }
     host::EditorWindow window(effect);
     if (!window.isAvailable() || !window.open())
     {
@@ -52,21 +66,25 @@ bool takeShots(const Plugin& plugin, const std::string& folder)
         return false;
     }
     bool written = true;
-    for (const Shot& shot : plugin.shots)
+    const std::size_t shots = scale == 1 ? plugin.shots.size() : 1;
+    for (std::size_t i = 0; i < shots; ++i)
     {
+        const Shot& shot = plugin.shots[i];
         effect.setProgram(shot.program);
         for (const Setting& setting : shot.settings)
             effect.setParameter(setting.index, setting.value);
         window.idle();
-        written = window.capture().savePng(folder + "/" + shot.file) && written;
+        written = window.capture().savePng(folder + "/" + fileAt(shot.file, scale)) && written;
     }
-    // The preset list hangs below the window: the picture takes in the screen beneath it.
+    // The preset list hangs below the window: the picture takes in the screen beneath it. Places
+    // are in panel pixels, each scale x scale on the screen.
     const PanelControl& selector = *plugin.description.panel.first(ControlKind::presetSelector);
-    window.click(selector.left + 40, selector.top + selector.frameHeight / 2);
+    window.click((selector.left + 40) * scale, (selector.top + selector.frameHeight / 2) * scale);
     const int listBottom = selector.bottom() + kNumPrograms * kListEntryHeight;
-    window.moveTo(selector.left + 40, listBottom - 3 * kListEntryHeight - kListEntryHeight / 2);
-    written =
-        window.captureScreen(0, 0, window.width(), listBottom + 4).savePng(folder + "/" + plugin.listFile) && written;
+    window.moveTo((selector.left + 40) * scale, (listBottom - 3 * kListEntryHeight - kListEntryHeight / 2) * scale);
+    written = window.captureScreen(0, 0, window.width(), (listBottom + 4) * scale)
+                  .savePng(folder + "/" + fileAt(plugin.listFile, scale)) &&
+              written;
     window.click(window.width() - 4, 4); // closes the list without a choice
     window.close();
     return written;
@@ -93,7 +111,9 @@ int main(int argc, char** argv)
                          {"chorus-program-6.png", 5, {}},
                          {"chorus-quad.png", 2, {{kMode, kChorusModes[3].value}, {kSpeed, 0.8f}}}},
                         "chorus-presets.png"};
-    const bool ok = takeShots(distortion, folder) && takeShots(chorus, folder);
+    bool ok = true;
+    for (int scale : {1, 2})
+        ok = ok && takeShots(distortion, folder, scale) && takeShots(chorus, folder, scale);
     if (ok)
         std::printf("screenshots written to %s\n", folder.c_str());
     return ok ? 0 : 1;

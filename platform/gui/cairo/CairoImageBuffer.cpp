@@ -30,8 +30,11 @@ void setSource(cairo_t* cr, const CColor& color)
 class CairoDrawContext : public CDrawContext
 {
 public:
-    explicit CairoDrawContext(cairo_surface_t* surface) : cr(cairo_create(surface))
+    CairoDrawContext(cairo_surface_t* surface, int scale) : cr(cairo_create(surface)), scale(scale)
     {
+        // Everything is drawn in panel pixels; at scale 1 the transformation stays the identity.
+        if (scale != 1)
+            cairo_scale(cr, scale, scale);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -45,16 +48,22 @@ public:
     {
         if (!bitmap.isLoaded() || dest.isEmpty())
             return;
-        // The pixels are only read: cairo takes them as RGB24 without copying.
+        // The pixels are only read: cairo takes them as RGB24 without copying. A bitmap drawn for
+        // the image's scale lands pixel for pixel; one of another scale is enlarged or reduced,
+        // each pixel to the nearest.
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())), CAIRO_FORMAT_RGB24,
-            bitmap.getWidth(), bitmap.getHeight(), bitmap.getWidth() * 4);
+            bitmap.getPixelWidth(), bitmap.getPixelHeight(), bitmap.getPixelWidth() * 4);
+        if (bitmap.getScale() != 1)
+            cairo_surface_set_device_scale(image, bitmap.getScale(), bitmap.getScale());
         cairo_save(cr);
         cairo_rectangle(cr, dest.left, dest.top, dest.getWidth(), dest.getHeight());
         cairo_clip(cr);
         cairo_rectangle(cr, dest.left - source.x, dest.top - source.y, bitmap.getWidth(), bitmap.getHeight());
         cairo_clip(cr);
         cairo_set_source_surface(cr, image, dest.left - source.x, dest.top - source.y);
+        if (bitmap.getScale() != scale)
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(image);
@@ -124,13 +133,14 @@ private:
     }
 
     cairo_t* cr;
+    int scale;
 };
 } // namespace
 
-ImageBuffer::ImageBuffer(int width, int height)
-    : width(width), height(height),
+ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, int scale)
+    : width(panelWidth * scale), height(panelHeight * scale), scale(scale),
       surface(std::make_unique<Surface>(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height))),
-      context(std::make_unique<CairoDrawContext>(surface->image))
+      context(std::make_unique<CairoDrawContext>(surface->image, scale))
 {
 }
 

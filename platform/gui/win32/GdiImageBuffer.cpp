@@ -56,8 +56,8 @@ struct ImageBuffer::Surface
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // Selects font into the device context, creating it on first use.
-    bool select(CFont font)
+    // Selects font, at scale times its size, into the device context, creating it on first use.
+    bool select(CFont font, int scale)
     {
         if (!dc || !bitmap)
             return false;
@@ -66,9 +66,9 @@ struct ImageBuffer::Surface
         {
             const StandardFont& face = standardFontOf(static_cast<CFont>(index));
             // A negative height asks for that character height rather than that cell height.
-            fonts[index] = CreateFontA(-face.pixels, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                       DEFAULT_PITCH | FF_SWISS, "Arial");
+            fonts[index] = CreateFontA(-face.pixels * scale, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                       FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
         }
         if (!fonts[index])
             return false;
@@ -91,11 +91,12 @@ std::uint32_t pixelOf(const CColor& color)
     return (static_cast<std::uint32_t>(color.red) << 16) | (static_cast<std::uint32_t>(color.green) << 8) | color.blue;
 }
 
+// Draws in panel pixels, each scale x scale pixels of the image.
 class GdiDrawContext : public CDrawContext
 {
 public:
-    GdiDrawContext(ImageBuffer::Surface& surface, int width, int height)
-        : surface(surface), width(width), height(height)
+    GdiDrawContext(ImageBuffer::Surface& surface, int width, int height, int scale)
+        : surface(surface), width(width), height(height), scale(scale)
     {
     }
 
@@ -103,37 +104,43 @@ public:
     {
         if (!bitmap.isLoaded())
             return;
-        // dest, the bitmap placed with source at dest's corner, and the image, all at once.
-        const int dx = dest.left - source.x;
-        const int dy = dest.top - source.y;
-        const CRect part(std::max({dest.left, dx, 0}), std::max({dest.top, dy, 0}),
-                         std::min({dest.right, dx + bitmap.getWidth(), width}),
-                         std::min({dest.bottom, dy + bitmap.getHeight(), height}));
+        // dest, the bitmap placed with source at dest's corner, and the image, all at once, in
+        // the image's pixels.
+        const int dx = (dest.left - source.x) * scale;
+        const int dy = (dest.top - source.y) * scale;
+        const CRect to = toDevice(dest, scale);
+        const CRect part(std::max({to.left, dx, 0}), std::max({to.top, dy, 0}),
+                         std::min({to.right, dx + bitmap.getWidth() * scale, width}),
+                         std::min({to.bottom, dy + bitmap.getHeight() * scale, height}));
         if (part.isEmpty())
             return;
         GdiFlush();
+        const std::uint32_t* pixels = bitmap.getPixels();
+        const auto stride = static_cast<std::size_t>(bitmap.getPixelWidth());
+        if (bitmap.getScale() == scale)
+        {
+            for (int y = part.top; y < part.bottom; ++y)
+                std::memcpy(row(y) + part.left, pixels + static_cast<std::size_t>(y - dy) * stride + (part.left - dx),
+                            static_cast<std::size_t>(part.getWidth()) * sizeof(std::uint32_t));
+            return;
+        }
+        // A bitmap drawn for another scale: the nearest of its pixels.
         for (int y = part.top; y < part.bottom; ++y)
-            std::memcpy(row(y) + part.left,
-                        bitmap.getPixels() + static_cast<std::size_t>(y - dy) * bitmap.getWidth() + (part.left - dx),
-                        static_cast<std::size_t>(part.getWidth()) * sizeof(std::uint32_t));
+            for (int x = part.left; x < part.right; ++x)
+                row(y)[x] = pixels[static_cast<std::size_t>((y - dy) * bitmap.getScale() / scale) * stride +
+                                   static_cast<std::size_t>((x - dx) * bitmap.getScale() / scale)];
     }
 
     void fillRect(const CRect& rect, const CColor& color) override
     {
-        const CRect part(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, width),
-                         std::min(rect.bottom, height));
-        if (part.isEmpty())
-            return;
         GdiFlush();
-        const std::uint32_t pixel = pixelOf(color);
-        for (int y = part.top; y < part.bottom; ++y)
-            std::fill(row(y) + part.left, row(y) + part.right, pixel);
+        fillPixels(toDevice(rect, scale), pixelOf(color));
     }
 
     void drawLine(const CPoint& from, const CPoint& to, const CColor& color) override
     {
         GdiFlush();
-        // Bresenham's walk, every step one pixel, both ends drawn.
+        // Bresenham's walk over panel pixels, every step one of them, both ends drawn.
         const std::uint32_t pixel = pixelOf(color);
         const int stepX = from.x < to.x ? 1 : -1;
         const int stepY = from.y < to.y ? 1 : -1;
@@ -143,8 +150,7 @@ public:
         CPoint at = from;
         for (;;)
         {
-            if (at.x >= 0 && at.y >= 0 && at.x < width && at.y < height)
-                row(at.y)[at.x] = pixel;
+            fillPixels(toDevice(CRect(at.x, at.y, at.x + 1, at.y + 1), scale), pixel);
             if (at == to)
                 break;
             const int twice = 2 * error;
@@ -163,22 +169,24 @@ public:
 
     void drawString(const char* text, const CRect& rect, CFont font, const CColor& color, CHoriTxtAlign align) override
     {
-        if (!text || !*text || rect.isEmpty() || !surface.select(font))
+        if (!text || !*text || rect.isEmpty() || !surface.select(font, scale))
             return;
-        // Left and right aligned text keeps a pixel from the edge; DrawText clips to the rectangle.
-        RECT area{rect.left, rect.top, rect.right, rect.bottom};
+        // Left and right aligned text keeps a panel pixel from the edge; DrawText clips to the
+        // rectangle.
+        const CRect to = toDevice(rect, scale);
+        RECT area{to.left, to.top, to.right, to.bottom};
         UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
         if (align == kCenterText)
             format |= DT_CENTER;
         else if (align == kRightText)
         {
             format |= DT_RIGHT;
-            area.right -= 1;
+            area.right -= scale;
         }
         else
         {
             format |= DT_LEFT;
-            area.left += 1;
+            area.left += scale;
         }
         SetBkMode(surface.dc, TRANSPARENT);
         SetTextColor(surface.dc, RGB(color.red, color.green, color.blue));
@@ -189,24 +197,35 @@ public:
     int getStringWidth(const char* text, CFont font) override
     {
         SIZE extent{};
-        if (!text || !surface.select(font) ||
+        if (!text || !surface.select(font, scale) ||
             !GetTextExtentPoint32A(surface.dc, text, static_cast<int>(std::strlen(text)), &extent))
             return 0;
-        return extent.cx;
+        return (extent.cx + scale - 1) / scale;
     }
 
 private:
     std::uint32_t* row(int y) { return surface.pixels + static_cast<std::size_t>(y) * width; }
 
+    // area in the image's pixels, clipped to the image.
+    void fillPixels(const CRect& area, std::uint32_t pixel)
+    {
+        const CRect part(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width),
+                         std::min(area.bottom, height));
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill(row(y) + part.left, row(y) + std::max(part.left, part.right), pixel);
+    }
+
     ImageBuffer::Surface& surface;
     int width;
     int height;
+    int scale;
 };
 } // namespace
 
-ImageBuffer::ImageBuffer(int width, int height)
-    : width(width), height(height), surface(std::make_unique<Surface>(width, height)),
-      context(std::make_unique<GdiDrawContext>(*surface, width, height))
+ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, int scale)
+    : width(panelWidth * scale), height(panelHeight * scale), scale(scale),
+      surface(std::make_unique<Surface>(width, height)),
+      context(std::make_unique<GdiDrawContext>(*surface, width, height, scale))
 {
 }
 

@@ -2,6 +2,9 @@
 // pop-up. Both are painted by copying the frame's DIB with BitBlt, on WM_PAINT and whenever the
 // frame presents a change. Their messages arrive through the host's message loop on its
 // interface thread, which is also the thread that opens, idles and closes the editor.
+// The windows are made aware of the screen's density, so Windows leaves their pixels alone: the
+// frame draws at the scale the parent's screen asks for. The host's own windows and process keep
+// whatever awareness the host chose.
 #include "CFrame.h"
 #include "COptionMenu.h"
 #include "ImageBuffer.h"
@@ -21,6 +24,41 @@ constexpr const char* kClassName = "KarvoPanelWindow";
 int liveWindows = 0;
 
 HINSTANCE moduleInstance() { return static_cast<HINSTANCE>(os::moduleHandle()); }
+
+// The density functions came with Windows 10; older systems (and hosts) have none, and every
+// window there is drawn at 96 dots per inch or stretched by the system.
+template <class Function> Function user32Function(const char* name)
+{
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+// Windows made while one of these lives are aware of their own screen's density; the thread's
+// previous awareness comes back after.
+class OwnDpiAwareness
+{
+public:
+    OwnDpiAwareness()
+    {
+        if (!setContext)
+            return;
+        previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+        if (!previous)
+            previous = setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    }
+    ~OwnDpiAwareness()
+    {
+        if (previous)
+            setContext(previous);
+    }
+    OwnDpiAwareness(const OwnDpiAwareness&) = delete;
+    OwnDpiAwareness& operator=(const OwnDpiAwareness&) = delete;
+
+private:
+    using SetContext = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    SetContext setContext = user32Function<SetContext>("SetThreadDpiAwarenessContext");
+    DPI_AWARENESS_CONTEXT previous = nullptr;
+};
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -104,7 +142,8 @@ public:
 
     bool create(HWND parent)
     {
-        panel = makeWindow(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, frame.getViewSize(), parent);
+        panel = makeWindow(0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, toDevice(frame.getViewSize(), frame.getScale()),
+                           parent);
         return panel != nullptr;
     }
 
@@ -127,7 +166,7 @@ public:
         shownList = &list;
         if (!popup && !openPopup(list))
             return;
-        popupArea = list.getViewSize();
+        popupArea = toDevice(list.getViewSize(), frame.getScale());
         drawPopup();
     }
 
@@ -137,10 +176,11 @@ public:
 
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        // Pointer positions go to the frame in its own coordinates.
+        // Pointer positions go to the frame in its own coordinates, in panel pixels.
         const bool inPopup = window == popup;
-        const CPoint where(GET_X_LPARAM(lParam) + (inPopup ? popupArea.left : 0),
-                           GET_Y_LPARAM(lParam) + (inPopup ? popupArea.top : 0));
+        const CPoint where = toPanel(CPoint(GET_X_LPARAM(lParam) + (inPopup ? popupArea.left : 0),
+                                            GET_Y_LPARAM(lParam) + (inPopup ? popupArea.top : 0)),
+                                     frame.getScale());
         switch (message)
         {
         case WM_PAINT:
@@ -151,7 +191,7 @@ public:
                 if (inPopup && shownList)
                     copyImage(dc, shownList->getImage(), CRect(0, 0, popupArea.getWidth(), popupArea.getHeight()));
                 else if (!inPopup)
-                    copyImage(dc, frame.getImage(), frame.getViewSize());
+                    copyImage(dc, frame.getImage(), toDevice(frame.getViewSize(), frame.getScale()));
                 EndPaint(window, &paint);
             }
             return 0;
@@ -184,7 +224,8 @@ public:
             // The wheel reports screen coordinates.
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(panel, &at);
-            frame.onWheel({at.x, at.y}, static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA,
+            frame.onWheel(toPanel(CPoint(at.x, at.y), frame.getScale()),
+                          static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA,
                           modifiersOf(GET_KEYSTATE_WPARAM(wParam)));
             return 0;
         }
@@ -227,6 +268,7 @@ private:
     {
         if (!registerClass())
             return nullptr;
+        OwnDpiAwareness awareness;
         HWND window = CreateWindowExA(extendedStyle, kClassName, "", style, place.left, place.top, place.getWidth(),
                                       place.getHeight(), parent, nullptr, moduleInstance(), this);
         if (!window)
@@ -238,7 +280,7 @@ private:
     {
         if (!panel)
             return false;
-        const CRect& area = list.getViewSize();
+        const CRect area = toDevice(list.getViewSize(), frame.getScale());
         POINT corner{area.left, area.top};
         ClientToScreen(panel, &corner);
         // Owned by the host's top-level window, so it stays above it and goes with it.
@@ -304,7 +346,7 @@ private:
     CFrame& frame;
     HWND panel = nullptr;
     HWND popup = nullptr;
-    CRect popupArea;
+    CRect popupArea; // in the frame's image pixels
     const COptionMenuList* shownList = nullptr;
 };
 
@@ -324,6 +366,32 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 } // namespace
 
 bool isSystemParentUsable(void* parent) { return parent && IsWindow(static_cast<HWND>(parent)); }
+
+double desktopScaleFactor(void* parent)
+{
+    // As the parent sees its screen: a host that lets Windows stretch its windows sees 96 dots per
+    // inch and gets the panel at its normal size, which Windows then enlarges.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    using DpiForSystem = UINT(WINAPI*)();
+    UINT dpi = 0;
+    const HWND window = parent && IsWindow(static_cast<HWND>(parent)) ? static_cast<HWND>(parent) : nullptr;
+    if (window)
+    {
+        if (const auto forWindow = user32Function<DpiForWindow>("GetDpiForWindow"))
+            dpi = forWindow(window);
+    }
+    else if (const auto forSystem = user32Function<DpiForSystem>("GetDpiForSystem"))
+        dpi = forSystem();
+    if (dpi == 0)
+    {
+        if (HDC screen = GetDC(window))
+        {
+            dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+            ReleaseDC(window, screen);
+        }
+    }
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
 
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
 {

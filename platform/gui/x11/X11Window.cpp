@@ -1,6 +1,7 @@
 // The X11 back end: the frame is a child window of the host's window, on a display connection
 // of its own that lives exactly as long as the frame. Everything runs on the host's thread
-// inside open, idle and close; the frame's image is copied to the window.
+// inside open, idle and close; the frame's image is copied to the window. The windows are as
+// large as the frame's image; pointer positions reach the frame in panel pixels.
 #include "CFrame.h"
 #include "COptionMenu.h"
 #include "ImageBuffer.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -222,7 +224,7 @@ public:
         XWindowAttributes parentAttributes;
         if (!windowUsable(display, parent, &parentAttributes))
             return false;
-        const CRect& size = frame.getViewSize();
+        const CRect size = toDevice(frame.getViewSize(), frame.getScale());
         XSetWindowAttributes attributes{};
         attributes.background_pixmap = None;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
@@ -267,7 +269,7 @@ public:
         if (!popup.id)
             openPopup(list);
         else
-            popupArea = list.getViewSize();
+            popupArea = toDevice(list.getViewSize(), frame.getScale());
         shownList = &list;
         drawPopup();
     }
@@ -283,7 +285,7 @@ public:
 private:
     void openPopup(const COptionMenuList& list)
     {
-        popupArea = list.getViewSize();
+        popupArea = toDevice(list.getViewSize(), frame.getScale());
         const int screen = DefaultScreen(display);
         int rootX = 0;
         int rootY = 0;
@@ -325,9 +327,12 @@ private:
         const Window target = event.xany.window;
         if (target != panel.id && (target != popup.id || !popup.id))
             return;
-        // Pointer positions go to the frame in its own coordinates.
+        // Pointer positions go to the frame in its own coordinates, in panel pixels.
         const int dx = target == popup.id ? popupArea.left : 0;
         const int dy = target == popup.id ? popupArea.top : 0;
+        const auto panelPoint = [this, dx, dy](int x, int y) {
+            return toPanel(CPoint(x + dx, y + dy), frame.getScale());
+        };
         switch (event.type)
         {
         case DestroyNotify:
@@ -343,7 +348,7 @@ private:
             break;
         case ButtonPress:
         {
-            const CPoint where(event.xbutton.x + dx, event.xbutton.y + dy);
+            const CPoint where = panelPoint(event.xbutton.x, event.xbutton.y);
             const long modifiers = modifiersOf(event.xbutton.state);
             if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
                 frame.onWheel(where, event.xbutton.button == Button4 ? 1.0f : -1.0f, modifiers);
@@ -353,10 +358,10 @@ private:
         }
         case ButtonRelease:
             if (const long bit = buttonBit(event.xbutton.button))
-                frame.onMouseUp({event.xbutton.x + dx, event.xbutton.y + dy}, bit | modifiersOf(event.xbutton.state));
+                frame.onMouseUp(panelPoint(event.xbutton.x, event.xbutton.y), bit | modifiersOf(event.xbutton.state));
             break;
         case MotionNotify:
-            frame.onMouseMoved({event.xmotion.x + dx, event.xmotion.y + dy}, heldButtonsOf(event.xmotion.state));
+            frame.onMouseMoved(panelPoint(event.xmotion.x, event.xmotion.y), heldButtonsOf(event.xmotion.state));
             break;
         case KeyPress:
         {
@@ -397,7 +402,7 @@ private:
     Display* display;
     ImageWindow panel;
     ImageWindow popup;
-    CRect popupArea;
+    CRect popupArea; // in the frame's image pixels
     const COptionMenuList* shownList = nullptr;
 };
 } // namespace
@@ -431,6 +436,42 @@ bool isSystemParentUsable(void* parent)
     const bool usable = windowUsable(display, reinterpret_cast<Window>(parent), &attributes);
     XCloseDisplay(display);
     return usable;
+}
+
+namespace
+{
+// The Xft.dpi resource the desktop sets on the display for every program (96 at normal density),
+// or 0 without one.
+double xftDpiOf(const char* resources)
+{
+    constexpr const char* kName = "Xft.dpi:";
+    for (const char* line = resources; line && *line;)
+    {
+        const char* end = std::strchr(line, '\n');
+        if (std::strncmp(line, kName, std::strlen(kName)) == 0)
+        {
+            const double dpi = std::strtod(line + std::strlen(kName), nullptr);
+            return dpi > 0.0 ? dpi : 0.0;
+        }
+        line = end ? end + 1 : nullptr;
+    }
+    return 0.0;
+}
+} // namespace
+
+double desktopScaleFactor(void*)
+{
+    // The desktop tells its programs through the display's resources or, for toolkits that
+    // scale by whole factors, GDK_SCALE; either one asking for more wins.
+    double factor = 1.0;
+    if (const char* scale = std::getenv("GDK_SCALE"))
+        factor = std::max(factor, std::strtod(scale, nullptr));
+    if (Display* display = connectToServer())
+    {
+        factor = std::max(factor, xftDpiOf(XResourceManagerString(display)) / 96.0);
+        XCloseDisplay(display);
+    }
+    return factor;
 }
 
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)

@@ -1,0 +1,125 @@
+// The scale a host announces through effVendorSpecific: which factors are taken, the rectangle
+// they give, and a change of scale while the editor is open.
+#include "GoldenValues.h"
+#include "PanelFixture.h"
+
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <utility>
+
+using namespace panel_test;
+
+namespace
+{
+VstIntPtr announce(host::Plugin& plugin, float factor, VstInt32 index = kScaleFactorVendorIndex,
+                   VstIntPtr value = kScaleFactorVendorValue)
+{
+    return plugin.dispatch(effVendorSpecific, index, value, nullptr, factor);
+}
+
+std::pair<int, int> rectOf(host::Plugin& plugin)
+{
+    ERect* rect = nullptr;
+    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect)
+        return {0, 0};
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
+
+// The editor's rectangle at a scale of 1: the panel and the host's margin.
+std::pair<int, int> normalRectOf(const PluginKind& kind)
+{
+    const PanelDescription& panel = kind.description.panel;
+    return {panel.width + testing_support::kEditorMarginRight, panel.height + testing_support::kEditorMarginBelow};
+}
+} // namespace
+
+class AnnouncedScale : public ::testing::TestWithParam<const PluginKind*>
+{
+};
+
+TEST_P(AnnouncedScale, FactorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
+{
+    struct Case
+    {
+        float factor;
+        VstIntPtr answer;
+        int scale; // of the rectangle afterwards; a factor not taken leaves the one before
+    };
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {2.0f, 1, 2},  {1.0f, 1, 1}, {1.75f, 1, 2},     {1.74f, 1, 1}, {3.0f, 1, 2},  {0.0f, 0, 2},
+        {-2.0f, 0, 2}, {kNaN, 0, 2}, {kInfinity, 0, 2}, {1.5f, 1, 1},  {-1.0f, 0, 1},
+    };
+    testing_support::Instance fx(*GetParam());
+    const auto [width, height] = normalRectOf(*GetParam());
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(announce(*fx.plugin, c.factor), c.answer) << c.factor;
+        EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width * c.scale, height * c.scale)) << c.factor;
+    }
+    // Other vendors' requests are not ours.
+    EXPECT_EQ(announce(*fx.plugin, 2.0f, 0), 0);
+    EXPECT_EQ(announce(*fx.plugin, 2.0f, kScaleFactorVendorIndex, 0), 0);
+    EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width, height));
+}
+
+// Toolkits that scale by whole factors tell their programs through GDK_SCALE; a host that says
+// nothing gets the desktop's word.
+TEST_P(AnnouncedScale, WithoutTheHostsWordGdkScaleTwoDoublesTheRectangle)
+{
+    const char* saved = std::getenv("GDK_SCALE");
+    const std::string previous = saved ? saved : "";
+    setenv("GDK_SCALE", "2", 1);
+    testing_support::Instance fx(*GetParam());
+    const std::pair<int, int> rect = rectOf(*fx.plugin);
+    if (saved)
+        setenv("GDK_SCALE", previous.c_str(), 1);
+    else
+        unsetenv("GDK_SCALE");
+    const auto [width, height] = normalRectOf(*GetParam());
+    EXPECT_EQ(rect, std::make_pair(2 * width, 2 * height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, AnnouncedScale, kBothPlugins, testing_support::kindName);
+
+using ScaleChange = EditorWindowTest;
+
+TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyWhenItDoes)
+{
+    const int other = 3 - scale();
+    const auto [width, height] = normalRectOf(kind());
+    const PanelDescription& panel = kind().description.panel;
+    const auto panelAt = [&](int at) { return std::make_pair(panel.width * at, panel.height * at); };
+    openEditor();
+    ASSERT_EQ(window->editorSize(), panelAt(scale()));
+
+    // A host that does not resize its window: the panel keeps its size until the next open.
+    ASSERT_EQ(announce(*fx.plugin, static_cast<float>(other)), 1);
+    const std::vector<host::Host::Call> asked = hostSide().calls(audioMasterSizeWindow);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(std::make_pair(asked[0].index, static_cast<int>(asked[0].value)),
+              std::make_pair(width * other, height * other));
+    window->idle();
+    EXPECT_EQ(window->editorSize(), panelAt(scale()));
+    window->close();
+    EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width * other, height * other));
+    openEditor();
+    EXPECT_EQ(window->editorSize(), panelAt(other));
+
+    // One that does: rebuilt at once, painted in full at the new scale.
+    hostSide().sizeWindowAnswer = 1;
+    ASSERT_EQ(announce(*fx.plugin, static_cast<float>(scale())), 1);
+    EXPECT_EQ(hostSide().calls(audioMasterSizeWindow).size(), 1u);
+    EXPECT_EQ(window->editorSize(), panelAt(scale()));
+    EXPECT_EQ(window->childWindows(), 1u);
+    EXPECT_EQ(art.mismatches(window->capture(), kind(), expectedFrames(-1)), 0);
+
+    // The same scale again asks for nothing.
+    hostSide().clearCalls();
+    ASSERT_EQ(announce(*fx.plugin, 0.5f + static_cast<float>(scale())), 1);
+    EXPECT_TRUE(hostSide().calls(audioMasterSizeWindow).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, ScaleChange, kBothPlugins, testing_support::kindName);
