@@ -1,89 +1,132 @@
 // The chorus's signal chain: parameter smoothing and mapping, input conditioning, up to four
 // modulated delay voices, dry/wet mixing with panning, output conditioning and bypass.
-// It knows nothing of the host: the effect hands it targets, rates and the mode.
+// It knows nothing of the host: it is given the effect's sample rate, parameter targets and
+// mode, and works on plain sample arrays.
+//
+// Threads: the set-ups (coefficient design) run only on the thread that owns the chain, that is
+// the audio thread at a block start, or suspend, resume and construction. Any other thread only
+// asks for them through the request functions.
 #pragma once
 
-#include "Biquad.h"
 #include "ChorusLfo.h"
 #include "ChorusParameters.h"
+#include "ChorusStages.h"
 #include "ChorusVoice.h"
+#include "ChorusVoicePair.h"
 #include "Denormal.h"
-#include "InstructionSet.h"
-#include "SoftClipper.h"
-#include "StateVariableFilter.h"
-#include "StereoBiquad.h"
-#include "StereoStateVariableFilter.h"
+
+#include <atomic>
 
 class ChorusChain
 {
 public:
     static constexpr int kBlockSize = 64;
     static constexpr int kNumVoices = 4;
-    // The highest rate resume accepts; the delay lines are taken for it once.
-    static constexpr float kLargestRate = 192000.0f;
 
+    // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
+    // 44100 here. targets: the effect's parameter targets, written by any thread.
+    ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
+
+    // Any thread (the synchronous part of the mapping). A Speed or Depth change: the LFO
+    // window's fall-back is stored at once and the LFO set-up left to the owner's next block
+    // start.
+    void requestLfoUpdate();
+    // Every parameter change: the mode set-up at the owner's next block start.
+    void requestModeUpdate() { modePending.store(true, std::memory_order_release); }
+    // The mode 1..4 the next mode set-up reads.
+    void selectMode(int newMode) { mode.store(newMode, std::memory_order_relaxed); }
+    int modeNumber() const { return mode.load(std::memory_order_relaxed); }
+    // Voice 0's triangle phase as last published by the owner.
+    float modulationReading() const { return reading.load(std::memory_order_relaxed); }
+
+    // Owner thread, processing stopped. suspend restarts every voice and LFO and clears the
+    // feedback gains; resume redoes every rate-dependent set-up.
+    void suspend();
+    void resume();
+    // Audio thread. Cuts the call into blocks of at most kBlockSize frames.
+    void processChorus(float** inputs, float** outputs, int sampleFrames, bool replacing);
+
+private:
     struct Glide
     {
         bool anyMoved = false;
         bool speedOrDepthMoved = false;
     };
 
-    explicit ChorusChain(InstructionSet instructionSet = detectInstructionSet());
+    // The highest rate resume accepts; the delay lines are taken for it once.
+    static constexpr float kLargestRate = 192000.0f;
+    static constexpr float kFallbackRate = 44100.0f;
+
+    // --- sample-rate windows ---
+    // The effect's rate when it lies within [lowest, highest] (NaN does not); otherwise the
+    // fall-back, which becomes the effect's rate.
+    float rateWithin(float lowest, float highest);
+    // resume's 20..192 kHz: the delay lines are taken for kLargestRate at the most.
+    float resumeRate();
+    // The LFO set-up's 20..100 kHz, the set-up routines' own window.
+    float lfoRate();
+    // The shelves' any finite rate: the design clamps the rate, which no clamp does for NaN.
+    float shelfRate();
 
     // --- mapping (ChorusMapping.cpp) ---
+    // The pending set-ups and the glide, in their fixed order.
+    void startBlock();
     // One glide step of every smoothed value toward its target.
-    Glide smoothParameters(const float* targets);
-    void copyTargets(const float* targets);
-    // LFO rates, depth mapping and smoother tuning; `sampleRate` already within the LFO window.
-    void updateLfo(float sampleRate, float speedTarget);
+    Glide smoothParameters(const float* snapshot);
+    // LFO rates, depth mapping and smoother tuning; `fs` already within the LFO window.
+    void updateLfo(float fs, float speedTarget);
     // Wet level, voice count, both shelves of each channel and the feedback gains.
-    void updateMode(float sampleRate, int mode);
+    void updateMode(float fs);
 
     // --- chain (ChorusChain.cpp) ---
+    static float baseDelayFor(float fs, int voice);
+    static int lineCapacity(int voice);
     // The sample-rate dependent part of resume: base delays, line sizes, delay smoothers,
     // input high-passes, input shelf saturation and the feedback low-passes of voices 0 and 1.
-    void setSampleRate(float sampleRate);
+    void setSampleRate(float fs);
     // Restarts every voice and LFO; clears the feedback gains.
-    void reset();
+    void resetVoices();
     // One block of at most kBlockSize frames; `on` false outputs the input (plus the offset)
     // while everything keeps running.
     void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-
-    // Voice 0's triangle phase, the modulation reading.
-    float modulationPhase() const { return lfos[0].phase; }
-
-private:
-    static float baseDelayFor(float sampleRate, int voice);
-    static int lineCapacity(int voice);
-    // The frames of one block for the current voice count; one body compiled for each
-    // instruction set.
-    void runVoices(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-    void runVoicesAvx(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-    void runVoicesBaseline(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void publishReading() { reading.store(lfos[0].phase, std::memory_order_relaxed); }
+    // The passes of one block for 1, 2 or 4 running voices.
     template <int kVoices>
-    void runFrames(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    void runPasses(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
+    // The input at half scale plus the offset, into the block's `half`: the dry path, and what
+    // the input conditioning takes.
+    void halveInput(const float* const* inputs, int frames, StereoSample offset);
     // A NaN or infinity from the input or a setting sticks in the recursive states and the
     // lines; tested once per block over what the block changed, repaired only when found
     // (ChorusRecovery.cpp).
     bool statesAreFinite() const;
     void recoverStates(int frames);
 
-    const InstructionSet instructionSet;
+    std::atomic<float>& sampleRate;
+    const std::atomic<float>* targets;
+
+    // Raised (release) on any thread; the owner takes them (acquire) at a block start and runs
+    // the set-ups there, so coefficients change only between blocks.
+    std::atomic<bool> lfoPending{false};
+    std::atomic<bool> modePending{false};
+    // 1..4; written on any thread, read by the display and by the owner's mode set-up.
+    std::atomic<int> mode{1};
+    // Owner -> editor.
+    std::atomic<float> reading{0.0f};
+
+    // Everything below belongs to the owner thread.
     float smoothed[kNumChorusParameters] = {};
     int voiceCount = 1;
     float wetLevel = 0.4f;
     float baseDelay[kNumVoices] = {};
 
-    // Both channels side by side, kept in the passes' two-lane form between blocks: loading and
-    // storing them around every block was a fixed cost that short blocks felt.
-    StereoStateVariableFilter inputHighPass;
-    StereoBiquad inputShelf;
-    StereoBiquad outputShelf;
-    SoftClipper voiceClipper[kNumVoices];
-    SoftClipper outputClipper[2];
+    // Both channels side by side, kept in the passes' two-lane form between blocks, so a block
+    // takes them into registers with plain moves however short it is.
+    InputConditioning input;
+    OutputConditioning output;
     ChorusVoice voices[kNumVoices];
     ChorusLfo lfos[kNumVoices];
-    DenormalOffset offset;
+    DenormalOffset denormalOffset;
     // The block's pass states and voice 0's written samples, summed as the passes put them
     // back; statesAreFinite adds the LFOs.
     double passStateSum = 0.0;
@@ -92,13 +135,12 @@ private:
     // clear them first.
     struct BlockBuffers
     {
-        StereoSample half[kBlockSize];        // half-scaled input, both channels
-        StereoSample feed[kBlockSize];        // the voices' mono input in both lanes; then mix, result
-        StereoSample firstDelays[kBlockSize]; // four voices: the smoothed delays, before the accesses
-        StereoSample secondDelays[kBlockSize];
-        VoicePairAccess firstAccess[kBlockSize];
-        VoicePairAccess secondAccess[kBlockSize];
-        StereoSample firstTaps[kBlockSize];
-        StereoSample secondTaps[kBlockSize];
-    } blockBuffers;
+        StereoSample half[kBlockSize]; // half-scaled input, both channels
+        StereoSample feed[kBlockSize]; // the voices' mono input in both lanes; then the mix, the result
+        // Per voice pair: the smoothed delays (two pairs find them before the accesses), the
+        // accesses and the taps.
+        StereoSample delays[2][kBlockSize];
+        VoicePairAccess accesses[2][kBlockSize];
+        StereoSample taps[2][kBlockSize];
+    } buffers;
 };

@@ -22,8 +22,8 @@ struct ChorusLfo
     }
 
     // Advances one block and returns the delay target in samples for a voice with this base
-    // delay and line size. Each turn of the triangle spends one block without moving.
-    float step(float baseDelay, int size)
+    // delay and highest line index. Each turn of the triangle spends one block without moving.
+    float step(float baseDelay, int highestIndex)
     {
         if (rising)
         {
@@ -42,8 +42,8 @@ struct ChorusLfo
         const double shaped = static_cast<double>(scale) * phase + offset + kTiny;
         smoother.tickSimple(shaped);
         double target = static_cast<double>(smoother.low) * baseDelay;
-        if (target > size - 1)
-            target = size - 1;
+        if (target > highestIndex - 1)
+            target = highestIndex - 1;
         if (target < 1.0)
             target = 1.0;
         return static_cast<float>(target);

@@ -49,9 +49,9 @@ bool ChorusChain::statesAreFinite() const
 // Frozen voices were tested in the last block they ran.
 void ChorusChain::recoverStates(int frames)
 {
-    clearLanesIfNotFinite(inputHighPass);
-    clearLanesIfNotFinite(inputShelf);
-    clearLanesIfNotFinite(outputShelf);
+    clearLanesIfNotFinite(input.highPass);
+    clearLanesIfNotFinite(input.shelf);
+    clearLanesIfNotFinite(output.shelf);
     const bool feedWasFinite = std::isfinite(writtenSum(voices[0].state, frames));
     for (int k = 0; k < voiceCount; ++k)
     {
@@ -64,9 +64,7 @@ void ChorusChain::recoverStates(int frames)
         if (!stateIsFinite)
         {
             voice.tap = 0.0f;
-            voice.readPosition = 0.0f;
             voice.delayTarget = 0.0f;
-            voice.smoothedDelay = 0.0f;
             clearState(voice.delaySmoother);
             clearState(voice.feedbackFilter);
         }

@@ -26,6 +26,10 @@ void processSilence(Instance& fx, int frames)
     host::render(*fx.plugin, in, out, frames);
 }
 
+// Voice 0's LFO phase step per 64-frame block at 44100 Hz with the first program's Speed,
+// 0.407: 0.5 + 14.5 s^2 Hz, at 44100 / 64 blocks per second.
+constexpr double kFirstProgramLfoStep = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
+
 bool allFiniteWithin(const host::StereoBuffer& buffer, float limit)
 {
     for (const auto& channel : buffer.channel)
@@ -49,8 +53,7 @@ TEST(ChorusLfo, PhaseIsATriangleWithOneFrozenBlockAtEachTurn)
         processSilence(fx, 64);
         phases.push_back(fx->getParameter(kModulationReading));
     }
-    // Speed 0.407 of the first program: 0.5 + 14.5 s^2 Hz at 44100 / 64 blocks per second.
-    const double expected = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
+    const double expected = kFirstProgramLfoStep;
     EXPECT_NEAR(phases[0], expected, 1e-6);
 
     int turns = 0;
@@ -101,31 +104,41 @@ TEST(ChorusLfo, StepsOncePerBlockOfAtMost64Frames)
         int hostBlock;
         int blocks; // in 40 host calls
     };
-    const float increment = (0.5f + 14.5f * 0.407f * 0.407f) / (44100.0f / 64.0f);
     for (const Case& c : {Case{100, 80}, Case{64, 40}})
     {
         Instance fx(kChorus);
         renderThrough(fx, noise(static_cast<std::size_t>(c.hostBlock) * 40, 0.5f), c.hostBlock);
-        EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * increment, 1e-5) << c.hostBlock;
+        EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * kFirstProgramLfoStep, 1e-5) << c.hostBlock;
     }
 }
 
 namespace
 {
-// An instance at rest with Depth 0 (every voice at its base delay) that has just been given a
-// unit impulse on both inputs; returns what follows it.
-host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
+// Depth 0 holds every voice at its base delay and Mix 1 makes the voices loud: after a resume
+// and two seconds the LFO and delay smoothers have settled there.
+void settleAtBaseDelays(Instance& fx, float modeValue)
 {
-    Instance fx(kChorus);
     fx->setParameter(kDepth, 0.0f);
     fx->setParameter(kMix, 1.0f);
     fx->setParameter(kMode, modeValue);
     fx->resume();
-    // Let the LFO and delay smoothers settle on the base delays.
     renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+}
+
+// 0.5 on both inputs at frame 0, then silence.
+host::StereoBuffer impulse(std::size_t frames)
+{
     host::StereoBuffer input(frames);
     input.channel[0][0] = input.channel[1][0] = 0.5f;
-    return renderThrough(fx, input, 64);
+    return input;
+}
+
+// What follows an impulse given to a settled instance.
+host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
+{
+    Instance fx(kChorus);
+    settleAtBaseDelays(fx, modeValue);
+    return renderThrough(fx, impulse(frames), 64);
 }
 
 // How sharply the response jumps at frame n: the filters around the voices only add smooth
@@ -187,17 +200,11 @@ TEST(ChorusVoices, OnlyTheFirstTwoVoicesRecirculate)
 TEST(ChorusVoices, FrozenVoicesResumeWhereTheyStopped)
 {
     Instance fx(kChorus);
-    fx->setParameter(kDepth, 0.0f);
-    fx->setParameter(kMix, 1.0f);
-    fx->setParameter(kMode, 1.0f);
-    fx->resume();
-    renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+    settleAtBaseDelays(fx, 1.0f);
 
     const std::size_t beforeFreeze = 64 * 18; // voice 1's echo (1102) is out, voice 3's (1278) not yet
     const std::size_t frozen = 64 * 50;
-    host::StereoBuffer impulse(beforeFreeze);
-    impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
-    const host::StereoBuffer first = renderThrough(fx, impulse, 64);
+    const host::StereoBuffer first = renderThrough(fx, impulse(beforeFreeze), 64);
     fx->setParameter(kMode, 0.0f);
     const host::StereoBuffer during = renderThrough(fx, host::StereoBuffer(frozen), 64);
     fx->setParameter(kMode, 1.0f);
@@ -221,15 +228,10 @@ TEST(ChorusVoices, SuspendWithoutResumeSilencesFeedbackUntilAGlide)
     for (const Case c : {Case{1.0f, false}, Case{0.9f, true}})
     {
         Instance fx(kChorus);
-        fx->setParameter(kDepth, 0.0f);
-        fx->setParameter(kMix, 1.0f);
-        fx->resume();
-        renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+        settleAtBaseDelays(fx, 0.0f);
         fx->setParameter(kMix, c.mixBeforeSuspend);
         fx->suspend();
-        host::StereoBuffer impulse(2000);
-        impulse.channel[0][0] = impulse.channel[1][0] = 0.5f;
-        const host::StereoBuffer response = renderThrough(fx, impulse, 64);
+        const host::StereoBuffer response = renderThrough(fx, impulse(2000), 64);
         EXPECT_GT(spike(response.channel[0], 926), 0.1) << c.mixBeforeSuspend;
         if (c.recirculates)
             EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
@@ -319,8 +321,7 @@ TEST(ChorusRates, RatesOutsideTheWindowFallBackTo44100)
         fx->setSampleRate(rate);
         fx->resume();
         processSilence(fx, 64);
-        EXPECT_NEAR(fx->getParameter(kModulationReading), (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0), 1e-6)
-            << rate;
+        EXPECT_NEAR(fx->getParameter(kModulationReading), kFirstProgramLfoStep, 1e-6) << rate;
         EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100, 1.0f), 256), 1.0f)) << rate;
     }
 }
