@@ -237,10 +237,7 @@ struct StressCase
 inline const StressCase kCases[] = {{&testing_support::kDistortion, 3}, {&testing_support::kChorus, 5}};
 
 inline std::string caseName(const ::testing::TestParamInfo<StressCase>& info) { return info.param.kind->name; }
-inline void PrintTo(const StressCase& c, std::ostream* out)
-{
-    *out << c.kind->name << ", program " << c.finalProgram;
-}
+inline void PrintTo(const StressCase& c, std::ostream* out) { *out << c.kind->name << ", program " << c.finalProgram; }
 
 class StressTest : public ::testing::TestWithParam<StressCase>
 {
