@@ -70,7 +70,7 @@ void compareOverBlocks(Plain left, Plain right, Step plainStep, StereoBlock ster
 }
 } // namespace
 
-TEST(StereoBlocks, biquadMatchesPlainSectionsInBothForms)
+TEST(StereoBlocks, BiquadMatchesPlainSectionsInBothForms)
 {
     const Biquad left = designed(Biquad::kPeaking, 1500.0, 9.0, 2.1);
     const Biquad right = designed(Biquad::kLowShelf, 180.0, -14.0, 0.8);
@@ -89,7 +89,7 @@ TEST(StereoBlocks, biquadMatchesPlainSectionsInBothForms)
     }
 }
 
-TEST(StereoBlocks, stateVariableFilterMatchesPlainFiltersInBothForms)
+TEST(StereoBlocks, StateVariableFilterMatchesPlainFiltersInBothForms)
 {
     StateVariableFilter left, right;
     left.f = 0.021f;
@@ -116,7 +116,7 @@ TEST(StereoBlocks, stateVariableFilterMatchesPlainFiltersInBothForms)
                 });
 }
 
-TEST(StereoBlocks, envelopeFollowerMatchesPlainFollowers)
+TEST(StereoBlocks, EnvelopeFollowerMatchesPlainFollowers)
 {
     EnvelopeFollower left, right;
     right.attack = 0.9f;
@@ -139,7 +139,7 @@ TEST(StereoBlocks, envelopeFollowerMatchesPlainFollowers)
 }
 
 // Every knee pair the chains use, on inputs on both sides of both knees and exactly on them.
-TEST(StereoBlocks, softClipperMatchesPlainClipperOnBothSidesOfEveryKnee)
+TEST(StereoBlocks, SoftClipperMatchesPlainClipperOnBothSidesOfEveryKnee)
 {
     const SoftClipper plain;
     const StereoSoftClipper stereo(plain, plain);
@@ -161,7 +161,7 @@ TEST(StereoBlocks, softClipperMatchesPlainClipperOnBothSidesOfEveryKnee)
         }
 }
 
-TEST(StereoBlocks, framesInterleaveAndReturnExactlyWithAccumulation)
+TEST(StereoBlocks, FramesInterleaveAndReturnExactlyWithAccumulation)
 {
     for (int n = 1; n <= 9; ++n)
     {

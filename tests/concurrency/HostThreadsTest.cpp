@@ -185,7 +185,7 @@ protected:
 // The sequence the stress test compares through: an instance with a past of automation, program
 // changes and suspends must render like one that only ran as many host calls of the same
 // lengths on silence once both went through it, and not before.
-TEST_P(HostThreads, theCommonStateLeavesNothingOfThePast)
+TEST_P(HostThreads, TheCommonStateLeavesNothingOfThePast)
 {
     const std::vector<AudioCall> plan = audioPlan(kind(), 300, 1);
     Instance fx(kind(), kSampleRate);
@@ -202,7 +202,7 @@ TEST_P(HostThreads, theCommonStateLeavesNothingOfThePast)
     expectAlikeNext(*fx.plugin, *fresh.instance.plugin);
 }
 
-TEST_P(HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
+TEST_P(HostThreads, AllAtOnceLeaveNoTraceOnceTheyStop)
 {
     Instance fx(kind(), kSampleRate);
     host::EditorWindow window(*fx.plugin);

@@ -321,7 +321,7 @@ protected:
 
 // The comparison holds through the ports too: a past of automation, runs in place and
 // reactivations leaves nothing once both instances went through the common state, and not before.
-TEST_P(Lv2HostThreads, theCommonStateLeavesNothingOfThePast)
+TEST_P(Lv2HostThreads, TheCommonStateLeavesNothingOfThePast)
 {
     const std::vector<AudioCall> plan = audioPlan(kind(), 300, 1);
     Lv2Host host(kind());
@@ -340,7 +340,7 @@ TEST_P(Lv2HostThreads, theCommonStateLeavesNothingOfThePast)
     expectAlikeNext(host.dsp, fresh.dsp);
 }
 
-TEST_P(Lv2HostThreads, allAtOnceLeaveNoTraceOnceTheyStop)
+TEST_P(Lv2HostThreads, AllAtOnceLeaveNoTraceOnceTheyStop)
 {
     Lv2Host host(kind());
     HostedUi ui(kind(), host);
