@@ -1,5 +1,6 @@
 #include "ChorusChain.h"
 
+#include "RateWindow.h"
 #include "Tuning.h"
 
 #include <algorithm>
@@ -18,22 +19,13 @@ ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float
 {
 }
 
-float ChorusChain::rateWithin(float lowest, float highest)
-{
-    const float rate = sampleRate.load(std::memory_order_relaxed);
-    if (rate >= lowest && rate <= highest)
-        return rate;
-    sampleRate.store(kFallbackRate, std::memory_order_relaxed);
-    return kFallbackRate;
-}
+float ChorusChain::resumeRate() { return storedRateWithin(sampleRate, 20000.0f, kLargestRate); }
 
-float ChorusChain::resumeRate() { return rateWithin(20000.0f, kLargestRate); }
-
-float ChorusChain::lfoRate() { return rateWithin(20000.0f, 100000.0f); }
+float ChorusChain::lfoRate() { return storedRateWithin(sampleRate, 20000.0f, 100000.0f); }
 
 float ChorusChain::shelfRate()
 {
-    return rateWithin(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+    return storedRateWithin(sampleRate, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
 }
 
 float ChorusChain::baseDelayFor(float fs, int voice)

@@ -55,12 +55,8 @@ private:
 
     // The highest rate resume accepts; the delay lines are taken for it once.
     static constexpr float kLargestRate = 192000.0f;
-    static constexpr float kFallbackRate = 44100.0f;
 
-    // --- sample-rate windows ---
-    // The effect's rate when it lies within [lowest, highest] (NaN does not); otherwise the
-    // fall-back, which becomes the effect's rate.
-    float rateWithin(float lowest, float highest);
+    // --- sample-rate windows (RateWindow.h has the fall-back) ---
     // resume's 20..192 kHz: the delay lines are taken for kLargestRate at the most.
     float resumeRate();
     // The LFO set-up's 20..100 kHz, the set-up routines' own window.

@@ -58,7 +58,6 @@ private:
     float resumeRate();
     float mappingRate();
     double bassPeakRate() const;
-    float storedRateWithin(float lowest, float highest);
     void updateCoefficients(float fs);
     void designBassPeaks();
     // A NaN or infinity from the input or a setting sticks in the recursive states; tested
