@@ -38,6 +38,9 @@ struct FactoryProgram
 {
     const char* name;
     double values[kMaxParameters];
+
+    // A value as a program change sets it: in single precision, like every parameter value.
+    float value(int index) const { return static_cast<float>(values[index]); }
 };
 
 // Indices at or above the parameter count through which effect and editor talk.

@@ -103,7 +103,7 @@ void PluginEffect::setProgram(VstInt32 program)
         return;
     curProgram.store(program, std::memory_order_relaxed);
     for (VstInt32 i = 0; i < description.numParams; ++i)
-        setParameter(i, static_cast<float>(getFactoryValue(program, i)));
+        setParameter(i, description.factoryPrograms[program].value(i));
     setParameter(description.pseudo.refresh, 1.0f);
 }
 
@@ -112,17 +112,10 @@ void PluginEffect::initPrograms()
     for (VstInt32 p = 0; p < kNumPrograms; ++p)
     {
         for (VstInt32 i = 0; i < description.numParams; ++i)
-            programs[p].values[i].store(static_cast<float>(getFactoryValue(p, i)), std::memory_order_relaxed);
+            programs[p].values[i].store(description.factoryPrograms[p].value(i), std::memory_order_relaxed);
         programs[p].name.assign(description.factoryPrograms[p].name);
     }
     setProgram(0);
-}
-
-double PluginEffect::getFactoryValue(VstInt32 program, VstInt32 index) const
-{
-    if (program < 0 || program >= kNumPrograms || !isParameter(index))
-        return 0.0;
-    return description.factoryPrograms[program].values[index];
 }
 
 void PluginEffect::setProgramName(char* name) { programs[getProgram()].name.assign(name); }

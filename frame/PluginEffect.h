@@ -47,8 +47,6 @@ public:
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
 
-    double getFactoryValue(VstInt32 program, VstInt32 index) const;
-
 protected:
     // Fills every record from the factory programs and selects program 0.
     void initPrograms();

@@ -7,7 +7,7 @@ PortMirror::PortMirror(const EffectDescription& description, const PortWriter& w
 {
     // The ports start at their defaults, the first program's values.
     for (int i = 0; i < description.numParams; ++i)
-        values[i] = factoryValue(0, i);
+        values[i] = description.factoryPrograms[0].value(i);
 }
 
 float PortMirror::getParameter(VstInt32 index)
@@ -41,7 +41,7 @@ void PortMirror::setProgram(VstInt32 program)
     AudioEffectX::setProgram(program);
     for (int i = 0; i < description.numParams; ++i)
     {
-        values[i] = factoryValue(program, i);
+        values[i] = description.factoryPrograms[program].value(i);
         writer.write(writer.context, static_cast<std::uint32_t>(i), values[i]);
     }
     refreshRequest = true;
@@ -70,19 +70,13 @@ void PortMirror::followPorts()
     {
         bool same = true;
         for (int i = 0; i < description.numParams && same; ++i)
-            same = values[i] == factoryValue(p, i);
+            same = values[i] == description.factoryPrograms[p].value(i);
         if (same)
         {
             AudioEffectX::setProgram(p);
             return;
         }
     }
-}
-
-// As the effect narrows the table's values.
-float PortMirror::factoryValue(int program, int index) const
-{
-    return static_cast<float>(description.factoryPrograms[program].values[index]);
 }
 
 // The panel reaches the host through the callback of its effect: automation writes the port,

@@ -41,7 +41,6 @@ private:
                                         float opt);
     // The program whose values the ports hold, if any; otherwise the last one shown stays.
     void followPorts();
-    float factoryValue(int program, int index) const;
 
     const EffectDescription& description;
     PortWriter writer;

@@ -55,12 +55,6 @@ std::string quoted(const char* text)
 
 std::string iri(const std::string& uri) { return "<" + uri + ">"; }
 
-float factoryValue(const EffectDescription& description, int program, int index)
-{
-    // As the VST 2 edition's program change narrows it.
-    return static_cast<float>(description.factoryPrograms[program].values[index]);
-}
-
 std::string manifest(const EffectDescription& d)
 {
     const std::string name = lv2::bundleName(d);
@@ -84,7 +78,7 @@ void controlPort(std::ostringstream& out, const EffectDescription& d, int index)
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << lv2::symbolOf(parameter.name) << "\" ;\n"
         << "        lv2:name " << quoted(parameter.name) << " ;\n"
-        << "        lv2:default " << number(factoryValue(d, 0, index)) << " ;\n"
+        << "        lv2:default " << number(d.factoryPrograms[0].value(index)) << " ;\n"
         << "        lv2:minimum 0.0 ;\n        lv2:maximum 1.0";
     if (parameter.display == DisplayRule::onOff)
         out << " ;\n        lv2:portProperty lv2:toggled";
@@ -113,7 +107,7 @@ std::string plugin(const EffectDescription& d, const std::string& pluginClass, i
     out << kPrefixes;
     out << iri(lv2::pluginUri(d)) << "\n    a lv2:Plugin, lv2:" << pluginClass << ", doap:Project ;\n"
         << "    doap:name " << quoted(d.productName) << " ;\n"
-        << "    doap:maintainer [ foaf:name \"KARVO\" ] ;\n"
+        << "    doap:maintainer [ foaf:name \"" << kVendorName << "\" ] ;\n"
         << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
         << "    ui:ui " << iri(lv2::uiUri(d)) << " ;\n"
@@ -166,7 +160,7 @@ std::string presets(const EffectDescription& d)
             << "    lv2:port";
         for (int i = 0; i < d.numParams; ++i)
             out << (i ? " ,\n        " : " ") << "[ lv2:symbol \"" << lv2::symbolOf(d.parameters[i].name)
-                << "\" ; pset:value " << number(factoryValue(d, p, i)) << " ]";
+                << "\" ; pset:value " << number(d.factoryPrograms[p].value(i)) << " ]";
         out << " .\n";
     }
     return out.str();
