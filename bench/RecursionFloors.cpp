@@ -29,7 +29,7 @@ template <typename Step> void runFrames(benchmark::State& state, Step step)
     std::mt19937 random(1);
     std::uniform_real_distribution<double> uniform(-0.5, 0.5);
     for (StereoSample& s : in)
-        s = roundToFloat(StereoSample(uniform(random), uniform(random)));
+        s = singlePrecision(StereoSample(uniform(random), uniform(random)));
     for (auto _ : state)
     {
         for (int j = 0; j < kFrames; ++j)

@@ -50,11 +50,9 @@ inline StereoSample abs(StereoSample a)
     return StereoSample(_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff))));
 }
 
-// The value as a float holds it, back in double: where the plain blocks store in single
-// precision.
-inline StereoSample roundToFloat(StereoSample a) { return StereoSample(_mm_cvtps_pd(_mm_cvtpd_ps(a.v))); }
-// A single-precision value as the stereo blocks keep it: rounded, in the double lanes.
-inline StereoSample singlePrecision(StereoSample a) { return roundToFloat(a); }
+// The value as a float holds it, back in double: a single-precision value as the stereo blocks
+// keep it, where the plain blocks store a float.
+inline StereoSample singlePrecision(StereoSample a) { return StereoSample(_mm_cvtps_pd(_mm_cvtpd_ps(a.v))); }
 
 // Lane masks of comparisons (false for NaN, as the scalar comparisons).
 inline __m128d lessThan(StereoSample a, StereoSample b) { return _mm_cmplt_pd(a.v, b.v); }

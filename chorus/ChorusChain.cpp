@@ -125,7 +125,7 @@ void ChorusChain::halveInput(const float* const* inputs, int frames, StereoSampl
     StereoSample* half = buffers.half;
     loadFrames(inputs[0], inputs[1], half, frames);
     for (int j = 0; j < frames; ++j)
-        half[j] = roundToFloat((half[j] + offset) * StereoSample(0.5));
+        half[j] = singlePrecision((half[j] + offset) * StereoSample(0.5));
 }
 
 // The running voices go in pairs, the first of a pair in lane 0 and the second in lane 1: one

@@ -19,7 +19,7 @@ struct InputConditioning
     {
         // The high-pass's output is its high state.
         highPass.tick(half + offset);
-        return roundToFloat(shelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
+        return singlePrecision(shelf.tickSaturating(highPass.high * StereoSample(0.85)) * StereoSample(1.15));
     }
 
     // What every voice hears: left plus right of the conditioned input, in both lanes. The
@@ -67,7 +67,7 @@ struct VoiceMixing
     StereoSample mixOneVoice(StereoSample taps, StereoSample half) const
     {
         const StereoSample a = clipper.clipMostlyWithin(taps * wet, kKneePositive, kKneeNegative);
-        return roundToFloat(dry * half + a);
+        return singlePrecision(dry * half + a);
     }
 
     // Panned voices, a pair at a time: voices 2p and 2p + 1 in the lanes of pair p's taps,
@@ -79,7 +79,7 @@ struct VoiceMixing
         sides = sides + leftInBoth(a) * gains[2 * p];
         return sides + rightInBoth(a) * gains[2 * p + 1];
     }
-    StereoSample withDry(StereoSample sides, StereoSample half) const { return roundToFloat(dry * half + sides); }
+    StereoSample withDry(StereoSample sides, StereoSample half) const { return singlePrecision(dry * half + sides); }
 };
 
 // Output conditioning: a bass shelf that rises with Mix gives the sum its body, and the output

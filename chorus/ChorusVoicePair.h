@@ -88,9 +88,9 @@ struct VoicePair
     }
     [[gnu::always_inline]] VoicePairAccess accessFor(StereoSample delay, GlideRange& range)
     {
-        StereoSample r = roundToFloat(writeIndex.toSample() - delay);
+        StereoSample r = singlePrecision(writeIndex.toSample() - delay);
         // Adding 0 to an r at or above 0 leaves it as it is (it is never -0).
-        r = roundToFloat(r + onlyWhere(lessThan(r, StereoSample()), lineLength));
+        r = singlePrecision(r + onlyWhere(lessThan(r, StereoSample()), lineLength));
         range.include(r, delay);
         VoicePairAccess access;
         accessAt(r, highestIndex, access);
@@ -142,7 +142,7 @@ struct VoicePair
         const int* index = at.index;
         const StereoSample before = StereoSample::load(line[0] + index[0], line[1] + index[1]);
         const StereoSample after = StereoSample::load(line[0] + index[2], line[1] + index[3]);
-        tap = roundToFloat((StereoSample(1.0) - at.frac) * before + at.frac * after);
+        tap = singlePrecision((StereoSample(1.0) - at.frac) * before + at.frac * after);
         return tap;
     }
     [[gnu::always_inline]] void writeWithFeedback(const VoicePairAccess& at, StereoSample taps, StereoSample x)

@@ -77,11 +77,11 @@ void DistortionChain::conditionInput(float* const* inputs, int n, StereoSample o
     loadFrames(inputs[0], inputs[1], dryBuffer, n);
     for (int j = 0; j < n; ++j)
     {
-        const StereoSample dry = roundToFloat(dryBuffer[j] + offset);
+        const StereoSample dry = singlePrecision(dryBuffer[j] + offset);
         dryBuffer[j] = dry;
         // The input carries the offset twice.
         highPass.tick(dry + offset);
-        wetBuffer[j] = roundToFloat(highShelf.tick(roundToFloat(lowShelf.tick(highPass.high))));
+        wetBuffer[j] = singlePrecision(highShelf.tick(singlePrecision(lowShelf.tick(highPass.high))));
     }
     highPass.store(inputHighPass);
     lowShelf.store(preLowShelf);
@@ -129,9 +129,9 @@ void DistortionChain::shapeTone(int n, StereoSample offset)
     StereoBiquad mid = toneMidPeak;
     StereoBiquad high = toneHighShelf;
     for (int j = 0; j < n; ++j)
-        wetBuffer[j] = low.tick(roundToFloat(bass.tick(wetBuffer[j] + offset)));
+        wetBuffer[j] = low.tick(singlePrecision(bass.tick(wetBuffer[j] + offset)));
     for (int j = 0; j < n; ++j)
-        wetBuffer[j] = roundToFloat(high.tick(mid.tick(wetBuffer[j])));
+        wetBuffer[j] = singlePrecision(high.tick(mid.tick(wetBuffer[j])));
     bass.store(bassPeak);
     low.store(toneLowShelf);
     mid.store(toneMidPeak);
@@ -143,7 +143,7 @@ void DistortionChain::clipOutput(int n)
 {
     const StereoSoftClipper clipper = outputClipper;
     for (int j = 0; j < n; ++j)
-        wetBuffer[j] = roundToFloat(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
+        wetBuffer[j] = singlePrecision(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
 }
 
 void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)

@@ -56,8 +56,8 @@ struct Leveler
         const StereoSample g = gain;
         const StereoSample falling = g - attackStep * (g * g) * (StereoSample(0.25) + StereoSample(0.75) * err);
         const StereoSample rising = g + releaseStep * (StereoSample(1.0) - g);
-        gain = roundToFloat(select(greaterThan(err, StereoSample(0.0)), falling, rising));
-        gain = roundToFloat(clamp(gain, v, StereoSample(1.0)));
-        return roundToFloat(frame * gain);
+        gain = singlePrecision(select(greaterThan(err, StereoSample(0.0)), falling, rising));
+        gain = singlePrecision(clamp(gain, v, StereoSample(1.0)));
+        return singlePrecision(frame * gain);
     }
 };
