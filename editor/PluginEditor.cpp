@@ -5,12 +5,11 @@
 #include "CControls.h"
 #include "CFrame.h"
 #include "COptionMenu.h"
-
-#include <cstdio>
+#include "ProgramLabel.h"
 
 namespace
 {
-constexpr int kEntryBufferSize = 30;
+constexpr int kNameBufferSize = 30;
 
 // The open list's look.
 constexpr CColor kListBackground{243, 244, 248, 0};
@@ -149,11 +148,9 @@ void PluginEditor::fillPresetList()
         presetSelector->removeAllEntry();
     for (VstInt32 i = 0; i < count; ++i)
     {
-        char name[kEntryBufferSize] = {};
-        char entry[kEntryBufferSize] = {};
+        char name[kNameBufferSize] = {};
         effect->getProgramNameAt(i, name);
-        std::snprintf(entry, sizeof(entry), i < 9 ? "0%i: %s" : "%i: %s", i + 1, name);
-        presetSelector->addEntry(entry, -1);
+        presetSelector->addEntry(programLabel(i, name).c_str(), -1);
     }
 }
 

@@ -6,6 +6,7 @@
 // controls in place, for looking at while changing the artwork.
 #include "Artwork.h"
 #include "BmpFile.h"
+#include "ProgramLabel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +69,7 @@ void savePanelPreview(const PanelLook& look, const std::vector<DrawnBitmap>& dra
         cairo_t* fcr = frame.getContext();
         cairo_set_source_rgb(fcr, 220 / 255.0, 220 / 255.0, 220 / 255.0);
         text(fcr, Font::regular, 9 * 1.15, selector.left + 1, centreY(selector) + 3.5,
-             std::string("01: ") + look.plugin.factoryPrograms[0].name, Align::left);
+             programLabel(0, look.plugin.factoryPrograms[0].name), Align::left);
         cairo_set_source_surface(cr, frame.getSurface(), left, 0);
         cairo_paint(cr);
     }

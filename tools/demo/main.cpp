@@ -101,7 +101,7 @@ RenderedPlugin renderPlugin(const std::string& pluginPath, const std::vector<dem
         settings.program = p;
         render::prepare(*plugin, settings);
 
-        RenderedProgram program{render::programLabel(p, name), name, render::programSlug(p, name), "", &signal};
+        RenderedProgram program{programLabel(p, name), name, render::programSlug(p, name), "", &signal};
         for (int i = 0; i < static_cast<int>(file.parameterNames().size()); ++i)
             program.settings += (i ? ", " : "") + plugin->parameterName(i) + " " + plugin->parameterDisplay(i);
 

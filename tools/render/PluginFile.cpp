@@ -63,18 +63,9 @@ std::string nameKey(const std::string& name)
     return key;
 }
 
-std::string programLabel(int program, const std::string& name)
-{
-    char number[16];
-    std::snprintf(number, sizeof(number), "%02d: ", program + 1);
-    return number + name;
-}
-
 std::string programSlug(int program, const std::string& name)
 {
-    char number[16];
-    std::snprintf(number, sizeof(number), "%02d", program + 1);
-    std::string slug = number;
+    std::string slug = programNumber(program);
     bool gap = true;
     for (char c : name)
     {

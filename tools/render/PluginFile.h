@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Host.h"
+#include "ProgramLabel.h"
 
 #include <memory>
 #include <string>
@@ -45,9 +46,7 @@ private:
 
 // Letters and digits of a name, lowered: the form names are compared and files are named in.
 std::string nameKey(const std::string& name);
-// "04: guit: british hi-gain": program 3 as the editor's preset list shows it, numbered from 01.
-std::string programLabel(int program, const std::string& name);
-// "04-guit-british-hi-gain": the file name for program 3, numbered as its label.
+// "04-guit-british-hi-gain": the file name for program 3, numbered as its label (ProgramLabel.h).
 std::string programSlug(int program, const std::string& name);
 
 // Where a plug-in given by name lives: beside the tools' build folder (../plugins/NAME.so),
