@@ -472,7 +472,8 @@ void lamp(cairo_t* cr, double cx, double cy, double r, Color dark, Color lit, do
     cairo_pattern_t* lens = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.2, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(lens, 0, core.r, core.g, core.b);
     cairo_pattern_add_color_stop_rgb(lens, 0.6, body.r, body.g, body.b);
-    cairo_pattern_add_color_stop_rgb(lens, 1, body.r * 0.55, body.g * 0.55, body.b * 0.55);
+    const Color rim = scale(body, 0.55);
+    cairo_pattern_add_color_stop_rgb(lens, 1, rim.r, rim.g, rim.b);
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
     cairo_set_source(cr, lens);
     cairo_fill(cr);
