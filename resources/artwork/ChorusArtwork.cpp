@@ -99,8 +99,7 @@ void drawModeKey(cairo_t* cr, const PanelControl& key, int frame, const std::str
     }
     roundedRect(cr, 17, 4.5 + down, 11, 3, 1.5);
     setColor(cr, lampColor);
-    cairo_fill(cr);
-    roundedRect(cr, 17, 4.5 + down, 11, 3, 1.5);
+    cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
