@@ -219,14 +219,6 @@ constexpr int kNextHostBlock = 333;
 constexpr std::size_t kNaNFrames = static_cast<std::size_t>(kSampleRate / 10);
 constexpr int kNaNHostBlock = 64;
 
-inline bool allFinite(const host::StereoBuffer& buffer)
-{
-    for (const auto& channel : buffer.channel)
-        for (float s : channel)
-            if (!std::isfinite(s))
-                return false;
-    return true;
-}
 // Each plug-in, and the program it is left on at the end.
 struct StressCase
 {
@@ -248,7 +240,7 @@ protected:
     // The stressed instance's next blocks (heard) against a fresh one's: finite, and the same.
     static void expectAlike(const host::StereoBuffer& heard, const host::StereoBuffer& expected)
     {
-        EXPECT_TRUE(allFinite(heard));
+        EXPECT_TRUE(testing_support::allFiniteWithin(heard, std::numeric_limits<float>::infinity()));
         EXPECT_EQ(heard.channel[0], expected.channel[0]);
         EXPECT_EQ(heard.channel[1], expected.channel[1]);
     }

@@ -146,13 +146,7 @@ void bringToCommonState(host::Plugin& fx, const PluginKind& kind, int program)
     changeProgram(fx, program);
 }
 
-host::StereoBuffer nextBlocks(host::Plugin& fx)
-{
-    const host::StereoBuffer input = nextInput();
-    host::StereoBuffer output(input.frames());
-    host::render(fx, input, output, kNextHostBlock);
-    return output;
-}
+host::StereoBuffer nextBlocks(host::Plugin& fx) { return testing_support::rendered(fx, nextInput(), kNextHostBlock); }
 
 // A fresh instance that has run as many host calls of the same lengths as the plan's, on
 // silence, so that its denormal offset stands where the stressed one's does.

@@ -300,10 +300,7 @@ std::vector<float> controlValues(lv2_testing::Instance& dsp, const PluginKind& k
 
 host::StereoBuffer nextBlocks(lv2_testing::Instance& dsp)
 {
-    const host::StereoBuffer input = nextInput();
-    host::StereoBuffer output(input.frames());
-    dsp.render(input, output, kNextHostBlock);
-    return output;
+    return testing_support::rendered(dsp, nextInput(), kNextHostBlock);
 }
 
 class Lv2HostThreads : public StressTest
