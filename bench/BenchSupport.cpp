@@ -71,10 +71,7 @@ double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoB
     for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(hostBlock))
     {
         const int n = static_cast<int>(std::min(frames - start, static_cast<std::size_t>(hostBlock)));
-        float* inputs[2] = {const_cast<float*>(in.channel[0].data()) + start,
-                            const_cast<float*>(in.channel[1].data()) + start};
-        float* outputs[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
-        processor.process(inputs, outputs, n);
+        processor.process(in.at(start), out.at(start), n);
     }
     benchmark::DoNotOptimize(out.channel[0].data());
     benchmark::ClobberMemory();

@@ -23,8 +23,7 @@ void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, 
 {
     const host::StereoBuffer input = noise(kLongestHostBlock, 1.0f, 2);
     host::StereoBuffer output(kLongestHostBlock);
-    float* in[2] = {const_cast<float*>(input.channel[0].data()), const_cast<float*>(input.channel[1].data())};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    host::ChannelPointers in = input.at(0), out = output.at(0);
     for (const AudioCall& call : plan)
     {
         if (call.automated >= 0)
@@ -157,10 +156,8 @@ struct FreshInstance
     FreshInstance(const PluginKind& kind, const std::vector<AudioCall>& plan) : instance(kind, kSampleRate)
     {
         host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        float* in[2] = {silence.channel[0].data(), silence.channel[1].data()};
-        float* o[2] = {out.channel[0].data(), out.channel[1].data()};
         for (const AudioCall& call : plan)
-            instance->processReplacing(in, o, call.frames);
+            instance->processReplacing(silence.at(0), out.at(0), call.frames);
     }
 };
 

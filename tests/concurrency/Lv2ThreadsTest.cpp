@@ -173,8 +173,7 @@ void runAudio(Lv2Host& host, const std::vector<AudioCall>& plan, int pacing, Aud
 {
     const host::StereoBuffer input = testing_support::noise(kLongestHostBlock, 1.0f, 2);
     host::StereoBuffer output(kLongestHostBlock);
-    const float* in[2] = {input.channel[0].data(), input.channel[1].data()};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    host::ChannelPointers in = input.at(0), out = output.at(0);
     for (const AudioCall& call : plan)
     {
         host.takeWrites();
@@ -264,10 +263,8 @@ struct FreshInstance
     {
         dsp.activate();
         host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        const float* in[2] = {silence.channel[0].data(), silence.channel[1].data()};
-        float* o[2] = {out.channel[0].data(), out.channel[1].data()};
         for (const AudioCall& call : plan)
-            dsp.run(in, o, static_cast<std::uint32_t>(call.frames));
+            dsp.run(silence.at(0), out.at(0), static_cast<std::uint32_t>(call.frames));
     }
 };
 
