@@ -18,6 +18,13 @@ namespace
 {
 constexpr int kInterfaceSteps = 2000;
 
+void changeProgram(host::Plugin& fx, int program)
+{
+    fx.dispatch(effBeginSetProgram);
+    fx.setProgram(program);
+    fx.dispatch(effEndSetProgram);
+}
+
 // pacing: microseconds the engine waits for the next period after each call.
 void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, AudioVerdict& verdict)
 {
@@ -59,11 +66,7 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
     {
         const int what = percent(random);
         if (what < 10)
-        {
-            fx.dispatch(effBeginSetProgram);
-            fx.setProgram(program(random));
-            fx.dispatch(effEndSetProgram);
-        }
+            changeProgram(fx, program(random));
         else if (what < 40)
         {
             const int index = anyIndex(random);
@@ -118,13 +121,6 @@ private:
     host::Plugin& fx;
 };
 
-void changeProgram(host::Plugin& fx, int program)
-{
-    fx.dispatch(effBeginSetProgram);
-    fx.setProgram(program);
-    fx.dispatch(effEndSetProgram);
-}
-
 // Brings an instance to a state that depends only on the program and on how many blocks it has
 // run (the sign of the denormal offset alternates by block). Suspend and resume put the chorus's
 // lines back to their first position. A tenth of a second of NaN with every parameter infinite
@@ -145,8 +141,6 @@ void bringToCommonState(host::Plugin& fx, const PluginKind& kind, int program)
     changeProgram(fx, program);
 }
 
-host::StereoBuffer nextBlocks(host::Plugin& fx) { return testing_support::rendered(fx, nextInput(), kNextHostBlock); }
-
 // A fresh instance that has run as many host calls of the same lengths as the plan's, on
 // silence, so that its denormal offset stands where the stressed one's does.
 struct FreshInstance
@@ -155,9 +149,8 @@ struct FreshInstance
 
     FreshInstance(const PluginKind& kind, const std::vector<AudioCall>& plan) : instance(kind, kSampleRate)
     {
-        host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        for (const AudioCall& call : plan)
-            instance->processReplacing(silence.at(0), out.at(0), call.frames);
+        runPlanOnSilence(plan,
+                         [this](float** in, float** out, int frames) { instance->processReplacing(in, out, frames); });
     }
 };
 
@@ -169,7 +162,6 @@ protected:
         for (host::Plugin* instance : {&fx, &fresh})
             ::bringToCommonState(*instance, kind(), finalProgram());
     }
-    void expectAlikeNext(host::Plugin& fx, host::Plugin& fresh) { expectAlike(nextBlocks(fx), nextBlocks(fresh)); }
 };
 } // namespace
 

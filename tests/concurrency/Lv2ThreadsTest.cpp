@@ -262,9 +262,9 @@ struct FreshInstance
     FreshInstance(const PluginKind& kind, const std::vector<AudioCall>& plan) : dsp(pluginOf(kind), kSampleRate)
     {
         dsp.activate();
-        host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        for (const AudioCall& call : plan)
-            dsp.run(silence.at(0), out.at(0), static_cast<std::uint32_t>(call.frames));
+        runPlanOnSilence(plan, [this](float** in, float** out, int frames) {
+            dsp.run(in, out, static_cast<std::uint32_t>(frames));
+        });
     }
 };
 
@@ -295,21 +295,12 @@ std::vector<float> controlValues(lv2_testing::Instance& dsp, const PluginKind& k
     return values;
 }
 
-host::StereoBuffer nextBlocks(lv2_testing::Instance& dsp)
-{
-    return testing_support::rendered(dsp, nextInput(), kNextHostBlock);
-}
-
 class Lv2HostThreads : public StressTest
 {
 protected:
     void SetUp() override { ASSERT_NE(pluginOf(kind()), nullptr); }
 
     std::vector<float> programValues() const { return testing_support::programValues(kind(), finalProgram()); }
-    void expectAlikeNext(lv2_testing::Instance& dsp, lv2_testing::Instance& fresh)
-    {
-        expectAlike(nextBlocks(dsp), nextBlocks(fresh));
-    }
 };
 } // namespace
 
