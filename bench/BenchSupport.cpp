@@ -71,10 +71,7 @@ double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoB
     for (std::size_t start = 0; start < frames; start += static_cast<std::size_t>(hostBlock))
     {
         const int n = static_cast<int>(std::min(frames - start, static_cast<std::size_t>(hostBlock)));
-        float* inputs[2] = {const_cast<float*>(in.channel[0].data()) + start,
-                            const_cast<float*>(in.channel[1].data()) + start};
-        float* outputs[2] = {out.channel[0].data() + start, out.channel[1].data() + start};
-        processor.process(inputs, outputs, n);
+        processor.process(in.at(start), out.at(start), n);
     }
     benchmark::DoNotOptimize(out.channel[0].data());
     benchmark::ClobberMemory();
@@ -102,19 +99,27 @@ double median(std::vector<double> values)
 double nsPerFrame(double seconds) { return seconds * 1e9 / static_cast<double>(sharedSignal().frames()); }
 } // namespace
 
-double measure(benchmark::State& state, Processor& processor, int hostBlock)
+double measure(benchmark::State& state, Processor& processor, int hostBlock, Processor* reference)
 {
     const host::StereoBuffer& in = sharedSignal();
     host::StereoBuffer out(in.frames());
-    std::vector<double> passes;
+    std::vector<double> passes, referencePasses;
     for (auto _ : state)
     {
         const double ns = nsPerFrame(runPass(processor, in, out, hostBlock));
         state.SetIterationTime(ns * 1e-9);
         passes.push_back(ns);
+        if (reference)
+            referencePasses.push_back(nsPerFrame(runPass(*reference, in, out, hostBlock)));
     }
     const double result = median(passes);
     state.counters["ns_per_frame"] = result;
+    if (reference)
+    {
+        const double referenceResult = median(referencePasses);
+        state.counters["reference_ns_per_frame"] = referenceResult;
+        state.counters["ratio_to_reference"] = result / referenceResult;
+    }
     return result;
 }
 
@@ -129,30 +134,9 @@ std::unique_ptr<VstProcessor> openReference(const char* fileName, int program, i
     return reference;
 }
 
-double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock)
-{
-    const host::StereoBuffer& in = sharedSignal();
-    host::StereoBuffer out(in.frames());
-    std::vector<double> passes, referencePasses;
-    for (auto _ : state)
-    {
-        const double ns = nsPerFrame(runPass(processor, in, out, hostBlock));
-        state.SetIterationTime(ns * 1e-9);
-        passes.push_back(ns);
-        referencePasses.push_back(nsPerFrame(runPass(reference, in, out, hostBlock)));
-    }
-    const double result = median(passes);
-    const double referenceResult = median(referencePasses);
-    state.counters["ns_per_frame"] = result;
-    state.counters["reference_ns_per_frame"] = referenceResult;
-    state.counters["ratio_to_reference"] = result / referenceResult;
-    return result;
-}
-
 double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program, int hostBlock)
 {
-    const std::unique_ptr<VstProcessor> reference = openReference(fileName, program, hostBlock);
-    return reference ? measureAgainst(state, processor, *reference, hostBlock) : measure(state, processor, hostBlock);
+    return measure(state, processor, hostBlock, openReference(fileName, program, hostBlock).get());
 }
 
 namespace

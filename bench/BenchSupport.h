@@ -69,16 +69,18 @@ double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoB
 
 // One pass of the test signal per benchmark iteration; the iteration time is set to the time
 // per stereo frame (manual time). Reports the median of the passes as "ns_per_frame" and
-// returns it.
-double measure(benchmark::State& state, Processor& processor, int hostBlock);
+// returns it. A reference's passes are interleaved with ours, so both see the load of the same
+// moments, and add "reference_ns_per_frame" and "ratio_to_reference".
+double measure(benchmark::State& state, Processor& processor, int hostBlock, Processor* reference = nullptr);
+inline double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock)
+{
+    return measure(state, processor, hostBlock, &reference);
+}
 
 // A build of the same plug-ins to hold this one to (KARVO_REFERENCE_PLUGINS=<folder> holding
 // distortion.so and chorus.so, say of an earlier commit): null when none is named.
 std::unique_ptr<VstProcessor> openReference(const char* fileName, int program, int hostBlock);
-// As measure, with the reference's passes interleaved with ours, so both see the load of the same
-// moments; adds "reference_ns_per_frame" and "ratio_to_reference".
-double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock);
-// measure, or measureAgainst the reference build of fileName when one is named.
+// measure, against the reference build of fileName when one is named.
 double measurePlugin(benchmark::State& state, Processor& processor, const char* fileName, int program, int hostBlock);
 
 // The peers, measured once per run and host block on the same signal (median of passes).

@@ -12,13 +12,6 @@ namespace
 {
 const int kModulationReading = kChorus.reading;
 
-host::StereoBuffer renderThrough(Instance& fx, const host::StereoBuffer& input, int hostBlock)
-{
-    host::StereoBuffer output(input.frames());
-    host::render(*fx.plugin, input, output, hostBlock);
-    return output;
-}
-
 // One call of `frames` frames of silence.
 void processSilence(Instance& fx, int frames)
 {
@@ -29,15 +22,6 @@ void processSilence(Instance& fx, int frames)
 // Voice 0's LFO phase step per 64-frame block at 44100 Hz with the first program's Speed,
 // 0.407: 0.5 + 14.5 s^2 Hz, at 44100 / 64 blocks per second.
 constexpr double kFirstProgramLfoStep = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
-
-bool allFiniteWithin(const host::StereoBuffer& buffer, float limit)
-{
-    for (const auto& channel : buffer.channel)
-        for (float s : channel)
-            if (!std::isfinite(s) || std::fabs(s) > limit)
-                return false;
-    return true;
-}
 } // namespace
 
 // Through the modulation reading, voice 0's triangle climbs by one increment per block, holds
@@ -107,7 +91,7 @@ TEST(ChorusLfo, StepsOncePerBlockOfAtMost64Frames)
     for (const Case& c : {Case{100, 80}, Case{64, 40}})
     {
         Instance fx(kChorus);
-        renderThrough(fx, noise(static_cast<std::size_t>(c.hostBlock) * 40, 0.5f), c.hostBlock);
+        rendered(*fx.plugin, noise(static_cast<std::size_t>(c.hostBlock) * 40, 0.5f), c.hostBlock);
         EXPECT_NEAR(fx->getParameter(kModulationReading), c.blocks * kFirstProgramLfoStep, 1e-5) << c.hostBlock;
     }
 }
@@ -122,7 +106,7 @@ void settleAtBaseDelays(Instance& fx, float modeValue)
     fx->setParameter(kMix, 1.0f);
     fx->setParameter(kMode, modeValue);
     fx->resume();
-    renderThrough(fx, host::StereoBuffer(44100 * 2), 64);
+    rendered(*fx.plugin, host::StereoBuffer(44100 * 2), 64);
 }
 
 // 0.5 on both inputs at frame 0, then silence.
@@ -138,7 +122,7 @@ host::StereoBuffer impulseResponse(float modeValue, std::size_t frames)
 {
     Instance fx(kChorus);
     settleAtBaseDelays(fx, modeValue);
-    return renderThrough(fx, impulse(frames), 64);
+    return rendered(*fx.plugin, impulse(frames), 64);
 }
 
 // How sharply the response jumps at frame n: the filters around the voices only add smooth
@@ -204,11 +188,11 @@ TEST(ChorusVoices, FrozenVoicesResumeWhereTheyStopped)
 
     const std::size_t beforeFreeze = 64 * 18; // voice 1's echo (1102) is out, voice 3's (1278) not yet
     const std::size_t frozen = 64 * 50;
-    const host::StereoBuffer first = renderThrough(fx, impulse(beforeFreeze), 64);
+    const host::StereoBuffer first = rendered(*fx.plugin, impulse(beforeFreeze), 64);
     fx->setParameter(kMode, 0.0f);
-    const host::StereoBuffer during = renderThrough(fx, host::StereoBuffer(frozen), 64);
+    const host::StereoBuffer during = rendered(*fx.plugin, host::StereoBuffer(frozen), 64);
     fx->setParameter(kMode, 1.0f);
-    const host::StereoBuffer after = renderThrough(fx, host::StereoBuffer(1000), 64);
+    const host::StereoBuffer after = rendered(*fx.plugin, host::StereoBuffer(1000), 64);
 
     EXPECT_GT(spike(first.channel[1], 1102), 0.1);
     EXPECT_LT(spike(during.channel[1], 1278 - beforeFreeze), 1e-6);
@@ -231,7 +215,7 @@ TEST(ChorusVoices, SuspendWithoutResumeSilencesFeedbackUntilAGlide)
         settleAtBaseDelays(fx, 0.0f);
         fx->setParameter(kMix, c.mixBeforeSuspend);
         fx->suspend();
-        const host::StereoBuffer response = renderThrough(fx, impulse(2000), 64);
+        const host::StereoBuffer response = rendered(*fx.plugin, impulse(2000), 64);
         EXPECT_GT(spike(response.channel[0], 926), 0.1) << c.mixBeforeSuspend;
         if (c.recirculates)
             EXPECT_GT(spike(response.channel[0], 2 * 926 + 1), 1e-3);
@@ -257,7 +241,7 @@ TEST(ChorusMix, ZeroMixIsTheScaledAndClippedDryPath)
     host::StereoBuffer input(64 * std::size(cases));
     for (std::size_t n = 0; n < input.frames(); ++n)
         input.channel[0][n] = input.channel[1][n] = cases[n / 64].in;
-    const host::StereoBuffer output = renderThrough(fx, input, 64);
+    const host::StereoBuffer output = rendered(*fx.plugin, input, 64);
     for (std::size_t n = 0; n < input.frames(); ++n)
         for (int c = 0; c < 2; ++c)
             ASSERT_NEAR(output.channel[c][n], cases[n / 64].out, 2e-6) << cases[n / 64].in;
@@ -296,7 +280,8 @@ TEST(ChorusRates, ResumesAtChangingRatesStayFiniteAndBounded)
     {
         fx->setSampleRate(rate);
         fx->resume();
-        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(static_cast<std::size_t>(rate), 1.0f), 512), 1.0f)) << rate;
+        EXPECT_TRUE(allFiniteWithin(rendered(*fx.plugin, noise(static_cast<std::size_t>(rate), 1.0f), 512), 1.0f))
+            << rate;
     }
 }
 
@@ -309,7 +294,7 @@ TEST(ChorusRates, FactoryProgramsInLargeHostBlocksStayFiniteAndBounded)
         Instance fx(kChorus);
         fx->setProgram(program);
         fx->resume();
-        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100 * 3, 1.0f, 7), 512), 1.0f)) << program;
+        EXPECT_TRUE(allFiniteWithin(rendered(*fx.plugin, noise(44100 * 3, 1.0f, 7), 512), 1.0f)) << program;
     }
 }
 
@@ -322,6 +307,6 @@ TEST(ChorusRates, RatesOutsideTheWindowFallBackTo44100)
         fx->resume();
         processSilence(fx, 64);
         EXPECT_NEAR(fx->getParameter(kModulationReading), kFirstProgramLfoStep, 1e-6) << rate;
-        EXPECT_TRUE(allFiniteWithin(renderThrough(fx, noise(44100, 1.0f), 256), 1.0f)) << rate;
+        EXPECT_TRUE(allFiniteWithin(rendered(*fx.plugin, noise(44100, 1.0f), 256), 1.0f)) << rate;
     }
 }

@@ -78,6 +78,14 @@ inline std::vector<AudioCall> audioPlan(const PluginKind& kind, int calls, unsig
     return plan;
 }
 
+// Host calls of the plan's lengths on silence, each made by run(input, output, frames).
+template <class Run> void runPlanOnSilence(const std::vector<AudioCall>& plan, Run run)
+{
+    host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
+    for (const AudioCall& call : plan)
+        run(silence.at(0), out.at(0), call.frames);
+}
+
 // What the audio thread saw of the output: finite, and within the output clippers' +-1.
 struct AudioVerdict
 {
@@ -214,19 +222,17 @@ inline host::StereoBuffer nextInput()
 }
 constexpr int kNextHostBlock = 333;
 
+// What an instance, a VST 2 plug-in or an LV2 DSP instance, makes of that input.
+template <class Instance> host::StereoBuffer nextBlocks(Instance& instance)
+{
+    return testing_support::rendered(instance, nextInput(), kNextHostBlock);
+}
+
 // The stretch of NaN, in host calls of 64 frames, that takes an instance to the common state
 // (HostThreadsTest.cpp says how and why).
 constexpr std::size_t kNaNFrames = static_cast<std::size_t>(kSampleRate / 10);
 constexpr int kNaNHostBlock = 64;
 
-inline bool allFinite(const host::StereoBuffer& buffer)
-{
-    for (const auto& channel : buffer.channel)
-        for (float s : channel)
-            if (!std::isfinite(s))
-                return false;
-    return true;
-}
 // Each plug-in, and the program it is left on at the end.
 struct StressCase
 {
@@ -245,10 +251,11 @@ protected:
     const PluginKind& kind() const { return *GetParam().kind; }
     int finalProgram() const { return GetParam().finalProgram; }
 
-    // The stressed instance's next blocks (heard) against a fresh one's: finite, and the same.
-    static void expectAlike(const host::StereoBuffer& heard, const host::StereoBuffer& expected)
+    // The stressed instance's next blocks against a fresh one's: finite, and the same.
+    template <class Instance> static void expectAlikeNext(Instance& stressed, Instance& fresh)
     {
-        EXPECT_TRUE(allFinite(heard));
+        const host::StereoBuffer heard = nextBlocks(stressed), expected = nextBlocks(fresh);
+        EXPECT_TRUE(testing_support::allFiniteWithin(heard, std::numeric_limits<float>::infinity()));
         EXPECT_EQ(heard.channel[0], expected.channel[0]);
         EXPECT_EQ(heard.channel[1], expected.channel[1]);
     }

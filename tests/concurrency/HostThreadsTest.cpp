@@ -18,13 +18,19 @@ namespace
 {
 constexpr int kInterfaceSteps = 2000;
 
+void changeProgram(host::Plugin& fx, int program)
+{
+    fx.dispatch(effBeginSetProgram);
+    fx.setProgram(program);
+    fx.dispatch(effEndSetProgram);
+}
+
 // pacing: microseconds the engine waits for the next period after each call.
 void runAudio(host::Plugin& fx, const std::vector<AudioCall>& plan, int pacing, AudioVerdict& verdict)
 {
     const host::StereoBuffer input = noise(kLongestHostBlock, 1.0f, 2);
     host::StereoBuffer output(kLongestHostBlock);
-    float* in[2] = {const_cast<float*>(input.channel[0].data()), const_cast<float*>(input.channel[1].data())};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    host::ChannelPointers in = input.at(0), out = output.at(0);
     for (const AudioCall& call : plan)
     {
         if (call.automated >= 0)
@@ -60,11 +66,7 @@ void runInterface(host::Plugin& fx, const PluginKind& kind, unsigned seed)
     {
         const int what = percent(random);
         if (what < 10)
-        {
-            fx.dispatch(effBeginSetProgram);
-            fx.setProgram(program(random));
-            fx.dispatch(effEndSetProgram);
-        }
+            changeProgram(fx, program(random));
         else if (what < 40)
         {
             const int index = anyIndex(random);
@@ -119,13 +121,6 @@ private:
     host::Plugin& fx;
 };
 
-void changeProgram(host::Plugin& fx, int program)
-{
-    fx.dispatch(effBeginSetProgram);
-    fx.setProgram(program);
-    fx.dispatch(effEndSetProgram);
-}
-
 // Brings an instance to a state that depends only on the program and on how many blocks it has
 // run (the sign of the denormal offset alternates by block). Suspend and resume put the chorus's
 // lines back to their first position. A tenth of a second of NaN with every parameter infinite
@@ -146,14 +141,6 @@ void bringToCommonState(host::Plugin& fx, const PluginKind& kind, int program)
     changeProgram(fx, program);
 }
 
-host::StereoBuffer nextBlocks(host::Plugin& fx)
-{
-    const host::StereoBuffer input = nextInput();
-    host::StereoBuffer output(input.frames());
-    host::render(fx, input, output, kNextHostBlock);
-    return output;
-}
-
 // A fresh instance that has run as many host calls of the same lengths as the plan's, on
 // silence, so that its denormal offset stands where the stressed one's does.
 struct FreshInstance
@@ -162,11 +149,8 @@ struct FreshInstance
 
     FreshInstance(const PluginKind& kind, const std::vector<AudioCall>& plan) : instance(kind, kSampleRate)
     {
-        host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        float* in[2] = {silence.channel[0].data(), silence.channel[1].data()};
-        float* o[2] = {out.channel[0].data(), out.channel[1].data()};
-        for (const AudioCall& call : plan)
-            instance->processReplacing(in, o, call.frames);
+        runPlanOnSilence(plan,
+                         [this](float** in, float** out, int frames) { instance->processReplacing(in, out, frames); });
     }
 };
 
@@ -178,7 +162,6 @@ protected:
         for (host::Plugin* instance : {&fx, &fresh})
             ::bringToCommonState(*instance, kind(), finalProgram());
     }
-    void expectAlikeNext(host::Plugin& fx, host::Plugin& fresh) { expectAlike(nextBlocks(fx), nextBlocks(fresh)); }
 };
 } // namespace
 

@@ -173,8 +173,7 @@ void runAudio(Lv2Host& host, const std::vector<AudioCall>& plan, int pacing, Aud
 {
     const host::StereoBuffer input = testing_support::noise(kLongestHostBlock, 1.0f, 2);
     host::StereoBuffer output(kLongestHostBlock);
-    const float* in[2] = {input.channel[0].data(), input.channel[1].data()};
-    float* out[2] = {output.channel[0].data(), output.channel[1].data()};
+    host::ChannelPointers in = input.at(0), out = output.at(0);
     for (const AudioCall& call : plan)
     {
         host.takeWrites();
@@ -263,11 +262,9 @@ struct FreshInstance
     FreshInstance(const PluginKind& kind, const std::vector<AudioCall>& plan) : dsp(pluginOf(kind), kSampleRate)
     {
         dsp.activate();
-        host::StereoBuffer silence(kLongestHostBlock), out(kLongestHostBlock);
-        const float* in[2] = {silence.channel[0].data(), silence.channel[1].data()};
-        float* o[2] = {out.channel[0].data(), out.channel[1].data()};
-        for (const AudioCall& call : plan)
-            dsp.run(in, o, static_cast<std::uint32_t>(call.frames));
+        runPlanOnSilence(plan, [this](float** in, float** out, int frames) {
+            dsp.run(in, out, static_cast<std::uint32_t>(frames));
+        });
     }
 };
 
@@ -298,24 +295,12 @@ std::vector<float> controlValues(lv2_testing::Instance& dsp, const PluginKind& k
     return values;
 }
 
-host::StereoBuffer nextBlocks(lv2_testing::Instance& dsp)
-{
-    const host::StereoBuffer input = nextInput();
-    host::StereoBuffer output(input.frames());
-    dsp.render(input, output, kNextHostBlock);
-    return output;
-}
-
 class Lv2HostThreads : public StressTest
 {
 protected:
     void SetUp() override { ASSERT_NE(pluginOf(kind()), nullptr); }
 
     std::vector<float> programValues() const { return testing_support::programValues(kind(), finalProgram()); }
-    void expectAlikeNext(lv2_testing::Instance& dsp, lv2_testing::Instance& fresh)
-    {
-        expectAlike(nextBlocks(dsp), nextBlocks(fresh));
-    }
 };
 } // namespace
 

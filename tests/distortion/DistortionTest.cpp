@@ -41,14 +41,6 @@ void selectSettled(Instance& fx, int program)
     fx->setProgram(program);
     fx->resume();
 }
-
-host::StereoBuffer renderWith(Instance& fx, const host::StereoBuffer& in, int hostBlock, bool replacing = true)
-{
-    host::StereoBuffer out(in.frames());
-    host::render(*fx.plugin, in, out, hostBlock, replacing);
-    return out;
-}
-
 } // namespace
 
 struct LevelCase
@@ -68,7 +60,7 @@ TEST_P(DistortionLevel, SineComesOutAtTheExpectedLevelAndNeverAboveOne)
     Instance fx(kDistortion);
     selectSettled(fx, c.program);
     const host::StereoBuffer in = sine(44100, c.inputDb);
-    const host::StereoBuffer out = renderWith(fx, in, 512);
+    const host::StereoBuffer out = rendered(*fx.plugin, in, 512);
     for (int ch = 0; ch < 2; ++ch)
     {
         const double gain = rmsDb(out.channel[ch], 22050) - rmsDb(in.channel[ch], 22050);
@@ -93,9 +85,9 @@ TEST_P(DistortionMeter, SettlesOnSilenceAtTheDriveBias)
     selectSettled(fx, GetParam());
     // Loud input first: the meter must stay below its ceiling and then fall back.
     const host::StereoBuffer loud = noise(44100, 1.0f);
-    renderWith(fx, loud, 1024);
+    rendered(*fx.plugin, loud, 1024);
     EXPECT_LE(fx->getParameter(kMeter), 0.999f);
-    renderWith(fx, host::StereoBuffer(44100 * 8), 1024);
+    rendered(*fx.plugin, host::StereoBuffer(44100 * 8), 1024);
     const double d = fx->getParameter(2);
     const double expected = d == 0.0 ? 1e-10 : 2.0 * d / (2.0 * d + 1.0);
     // Silence still carries the offsets, a few times 1e-10 at the meter's input.
@@ -123,7 +115,7 @@ TEST_P(DistortionSampleRate, OutOfWindowRatesFallBackTo44100AndStayStored)
     const host::StereoBuffer in = noise(44100 / 2, 0.5f, 11);
     Instance reference(kDistortion);
     selectSettled(reference, kBritishHiGain);
-    const host::StereoBuffer expected = renderWith(reference, in, 512);
+    const host::StereoBuffer expected = rendered(*reference.plugin, in, 512);
 
     for (int resumes : {1, 2})
     {
@@ -132,7 +124,7 @@ TEST_P(DistortionSampleRate, OutOfWindowRatesFallBackTo44100AndStayStored)
         fx->setSampleRate(c.rate);
         for (int i = 0; i < resumes; ++i)
             fx->resume();
-        const host::StereoBuffer out = renderWith(fx, in, 512);
+        const host::StereoBuffer out = rendered(*fx.plugin, in, 512);
         const bool same = out.channel[0] == expected.channel[0] && out.channel[1] == expected.channel[1];
         EXPECT_EQ(same, resumes == 1 ? c.as44100AfterOne : c.as44100AfterTwo) << c.rate << " resumes " << resumes;
     }
@@ -155,7 +147,7 @@ TEST(DistortionSampleRate, UnusableRateSetWithoutResumeStillGivesFiniteOutput)
         Instance fx(kDistortion);
         selectSettled(fx, kBritishHiGain);
         fx->setSampleRate(rate);
-        const host::StereoBuffer out = renderWith(fx, in, 256);
+        const host::StereoBuffer out = rendered(*fx.plugin, in, 256);
         for (int ch = 0; ch < 2; ++ch)
             for (float s : out.channel[ch])
                 ASSERT_TRUE(std::isfinite(s)) << rate;

@@ -5,7 +5,6 @@
 #include "Signals.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,13 +30,6 @@ std::unique_ptr<Instance> settledInstance(const PluginKind& kind)
     return fx;
 }
 
-host::StereoBuffer renderWith(Instance& fx, const host::StereoBuffer& in, int hostBlock, bool replacing = true)
-{
-    host::StereoBuffer out(in.frames());
-    host::render(*fx.plugin, in, out, hostBlock, replacing);
-    return out;
-}
-
 // What bypass makes of an input sample in a block whose offset is positive or negative.
 float bypassed(float in, bool positive)
 {
@@ -52,7 +44,7 @@ TEST_P(BothPlugins, HostCallsAreCutIntoBlocksOfAtMost64Frames)
     {
         const host::StereoBuffer in = noise(static_cast<std::size_t>(call) * 40, 0.5f, 7);
         const auto whole = settledInstance(*GetParam());
-        const host::StereoBuffer reference = renderWith(*whole, in, call);
+        const host::StereoBuffer reference = rendered(*whole->plugin, in, call);
 
         // The same blocks delivered as separate host calls.
         const auto pieces = settledInstance(*GetParam());
@@ -72,10 +64,10 @@ TEST_P(BothPlugins, HostCallsAreCutIntoBlocksOfAtMost64Frames)
 TEST_P(BothPlugins, OutputDoesNotDependOnHostBlocksThatKeepThe64FrameGrid)
 {
     const host::StereoBuffer in = noise(8192 * 3, 0.5f, 3);
-    const host::StereoBuffer expected = renderWith(*settledInstance(*GetParam()), in, kBlockFrames);
+    const host::StereoBuffer expected = rendered(*settledInstance(*GetParam())->plugin, in, kBlockFrames);
     for (int hostBlock : {128, 512, 8192})
     {
-        const host::StereoBuffer out = renderWith(*settledInstance(*GetParam()), in, hostBlock);
+        const host::StereoBuffer out = rendered(*settledInstance(*GetParam())->plugin, in, hostBlock);
         EXPECT_EQ(out.channel[0], expected.channel[0]) << hostBlock;
         EXPECT_EQ(out.channel[1], expected.channel[1]) << hostBlock;
     }
@@ -91,10 +83,8 @@ TEST_P(BothPlugins, AnyHostBlockSizeGivesBoundedOutput)
                 Instance fx(*GetParam());
                 fx->setProgram(program);
                 fx->resume();
-                const host::StereoBuffer out = renderWith(fx, in, hostBlock, replacing);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (float s : out.channel[ch])
-                        ASSERT_TRUE(std::isfinite(s) && std::fabs(s) <= 1.0f) << program << ", " << hostBlock;
+                ASSERT_TRUE(allFiniteWithin(rendered(*fx.plugin, in, hostBlock, replacing), 1.0f))
+                    << program << ", " << hostBlock;
             }
 }
 
@@ -167,7 +157,7 @@ TEST_P(BothPlugins, CallsOfNoFramesChangeNothing)
     // Running: empty calls between the blocks leave output and reading as without them.
     const host::StereoBuffer input = noise(kBlockFrames * 20, 0.5f);
     Instance reference(*GetParam());
-    const host::StereoBuffer expected = renderWith(reference, input, kBlockFrames);
+    const host::StereoBuffer expected = rendered(*reference.plugin, input, kBlockFrames);
     Instance fx(*GetParam());
     host::StereoBuffer out(input.frames(), 7.0f);
     for (std::size_t start = 0; start < input.frames(); start += kBlockFrames)

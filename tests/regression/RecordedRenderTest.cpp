@@ -75,7 +75,7 @@ std::uint64_t renderSession(const PluginKind& kind, int program, float rate, int
     fx->setProgram(program);
     fx->resume();
     const int numParams = kind.numParams;
-    const int onOff = numParams - 1;
+    const int onOff = kind.onOff;
     const host::StereoBuffer input = makeInput(kSegmentFrames * kSegments);
     host::StereoBuffer output(input.frames());
     for (int segment = 0; segment < kSegments; ++segment)
