@@ -19,9 +19,7 @@ constexpr int kHostBlock = 256;
 
 host::StereoBuffer run(host::Plugin& plugin, const host::StereoBuffer& input)
 {
-    host::StereoBuffer output(input.frames());
-    host::render(plugin, input, output, kHostBlock);
-    return output;
+    return rendered(plugin, input, kHostBlock);
 }
 
 double rms(const host::StereoBuffer& buffer, std::size_t from)
