@@ -1,5 +1,6 @@
 // The LV2 editions as a host finds them through lilv, held to the VST 2 plug-ins: the same
 // names, defaults and programs, and for the same settings and host blocks the same samples.
+#include "Lv2Edition.h"
 #include "Lv2World.h"
 #include "PluginFixture.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace testing_support;
@@ -23,13 +25,12 @@ namespace
 struct Edition
 {
     const PluginKind* kind;
-    const char* uri;
     const char* dsp; // the DSP library
 };
-const Edition kEditions[] = {{&kDistortion, "urn:karvo:lv2:distortion", DISTORTION_LV2_DSP},
-                             {&kChorus, "urn:karvo:lv2:chorus", CHORUS_LV2_DSP}};
+const Edition kEditions[] = {{&kDistortion, DISTORTION_LV2_DSP}, {&kChorus, CHORUS_LV2_DSP}};
 
-const LilvPlugin* pluginOf(const Edition& edition) { return lv2_testing::World::get().plugin(edition.uri); }
+const LilvPlugin* pluginOf(const Edition& edition) { return lv2_testing::World::get().plugin(*edition.kind); }
+std::string uriOf(const Edition& edition) { return lv2::pluginUri(edition.kind->description); }
 
 // The DSP library's entry, as a host that loads it without lilv calls it.
 const LV2_Descriptor* descriptorOf(const Edition& edition)
@@ -91,7 +92,7 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
 {
     const Edition& edition = *GetParam();
     const LilvPlugin* plugin = pluginOf(edition);
-    ASSERT_NE(plugin, nullptr) << edition.uri << " not found in " << LV2_BUNDLES;
+    ASSERT_NE(plugin, nullptr) << uriOf(edition) << " not found in " << LV2_BUNDLES;
     testing_support::Instance vst(*edition.kind);
     const int numParams = edition.kind->numParams;
 
@@ -166,12 +167,8 @@ TEST_P(Lv2Edition, ListsTheTenProgramsByNameWithTheirValues)
     ASSERT_TRUE(lv2.isOpen());
     for (int p = 0; p < 10; ++p)
     {
-        // Preset URIs sort in program order (1 to 10 would not, so the test sorts by number).
-        const lv2_testing::Preset* preset = nullptr;
-        for (const lv2_testing::Preset& candidate : presets)
-            if (candidate.uri == std::string(edition.uri) + ":preset:" + std::to_string(p + 1))
-                preset = &candidate;
-        ASSERT_NE(preset, nullptr) << "program " << p;
+        const std::optional<lv2_testing::Preset> preset = lv2_testing::World::get().preset(*edition.kind, p);
+        ASSERT_TRUE(preset.has_value()) << "program " << p;
         testing_support::Instance vst(*edition.kind);
         vst->setProgram(p);
         EXPECT_EQ(preset->label, vst->programName());
@@ -199,9 +196,7 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
             VstSession vst(*edition.kind, 48000.0f, 3);
             lv2_testing::Instance lv2(pluginOf(edition), 48000.0);
             ASSERT_TRUE(lv2.isOpen());
-            for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(pluginOf(edition)))
-                if (preset.uri == std::string(edition.uri) + ":preset:4")
-                    lv2.applyPreset(preset);
+            lv2.applyProgram(*edition.kind, 3);
             lv2.activate();
             host::StereoBuffer expected(input.frames()), actual(input.frames());
             const float original = lv2.control(static_cast<std::uint32_t>(index));
@@ -242,9 +237,7 @@ TEST_P(Lv2Edition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
         VstSession vst(*edition.kind, vstRate, 2);
         lv2_testing::Instance lv2(pluginOf(edition), rate);
         ASSERT_TRUE(lv2.isOpen()) << rate;
-        for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(pluginOf(edition)))
-            if (preset.uri == std::string(edition.uri) + ":preset:3")
-                lv2.applyPreset(preset);
+        lv2.applyProgram(*edition.kind, 2);
         lv2.activate();
         host::StereoBuffer expected(input.frames()), actual(input.frames());
         host::render(*vst.fx.plugin, input, expected, 512);
@@ -262,7 +255,7 @@ TEST_P(Lv2Edition, RunsWithPortsLeftUnconnected)
     const int numParams = edition.kind->numParams;
     const LV2_Descriptor* descriptor = descriptorOf(edition);
     ASSERT_NE(descriptor, nullptr);
-    EXPECT_STREQ(descriptor->URI, edition.uri);
+    EXPECT_STREQ(descriptor->URI, uriOf(edition).c_str());
     LV2_Handle handle = descriptor->instantiate(descriptor, 44100.0, LV2_BUNDLES, nullptr);
     ASSERT_NE(handle, nullptr);
     host::StereoBuffer out(3000, 5.0f);
@@ -319,9 +312,7 @@ TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
     ASSERT_NE(plugin, nullptr);
     lv2_testing::Instance lv2(plugin, test.rate);
     ASSERT_TRUE(lv2.isOpen());
-    for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(plugin))
-        if (preset.uri == std::string(test.edition->uri) + ":preset:" + std::to_string(test.program + 1))
-            lv2.applyPreset(preset);
+    lv2.applyProgram(kind, test.program);
     lv2.activate();
     VstSession vst(kind, static_cast<float>(test.rate), test.program);
 
@@ -427,7 +418,7 @@ TEST_P(Lv2Apply, RendersAFileAsTheVstPluginDoes)
     ASSERT_TRUE(writeWav(in, input, 48000));
     std::remove(out.c_str());
     const std::string command = std::string("LV2_PATH='") + LV2_BUNDLES + "' '" + LV2APPLY + "' -i '" + in + "' -o '" +
-                                out + "' " + edition.uri;
+                                out + "' " + uriOf(edition);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
