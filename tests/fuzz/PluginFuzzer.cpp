@@ -4,9 +4,11 @@
 // The first byte picks the plug-in and its edition (VST 2, or LV2 through the DSP library's
 // entry: any rate, ports connected or not, any control values, runs of any length); the rest is
 // read as a program of operations.
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "Host.h"
-
-#include <lv2/core/lv2.h>
+#include "Lv2Edition.h"
+#include "Lv2Entry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -169,6 +171,14 @@ void expectRecovery(host::Plugin& plugin, bool chorus)
 
 constexpr int kNumParams[2] = {4, 5};
 
+const EffectDescription& descriptionOf(bool chorus) { return chorus ? kChorusDescription : kDistortionDescription; }
+
+// The a-th of the four audio ports: the inputs, then the outputs.
+std::uint32_t audioPort(const lv2::Ports& numbers, int a)
+{
+    return static_cast<std::uint32_t>(a < 2 ? numbers.audioIn(a) : numbers.audioOut(a - 2));
+}
+
 // An LV2 instance's ports: the controls, the reading and the audio, each connected or not.
 struct Lv2Ports
 {
@@ -176,7 +186,7 @@ struct Lv2Ports
     std::vector<float> audio[4];
 };
 
-void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, int numParams, Reader& in)
+void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, const lv2::Ports& numbers, Reader& in)
 {
     const std::uint32_t frames =
         in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
@@ -184,8 +194,7 @@ void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, int
     {
         ports.audio[a].assign(frames + 1, 0.0f);
         const bool connected = in.take<std::uint8_t>() < 224;
-        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a),
-                          connected ? ports.audio[a].data() : nullptr);
+        lv2->connect_port(instance, audioPort(numbers, a), connected ? ports.audio[a].data() : nullptr);
     }
     for (std::uint32_t j = 0; j < frames && !in.empty(); j += 7)
     {
@@ -200,14 +209,15 @@ void expectLv2Recovery(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports&
 {
     static const float program3[2][5] = {{0.719f, 0.263f, 0.896f, 1.0f}, {0.699f, 0.281f, 0.451f, 0.66f, 1.0f}};
     const int numParams = kNumParams[chorus];
-    for (int i = 0; i <= numParams; ++i)
+    const lv2::Ports numbers(descriptionOf(chorus));
+    for (int i = 0; i <= numbers.reading(); ++i)
         lv2->connect_port(instance, static_cast<std::uint32_t>(i), &ports.controls[i]);
     for (int i = 0; i < numParams; ++i)
         ports.controls[i] = program3[chorus][i];
     for (int a = 0; a < 4; ++a)
     {
         ports.audio[a].assign(128, 0.0f);
-        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a), ports.audio[a].data());
+        lv2->connect_port(instance, audioPort(numbers, a), ports.audio[a].data());
     }
     for (int j = 0; j < 128; ++j)
         ports.audio[0][j] = ports.audio[1][j] = 0.5f * static_cast<float>(std::sin(0.05 * j));
@@ -221,7 +231,7 @@ void expectLv2Recovery(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports&
             std::fprintf(stderr, "LV2 output frame %d is not finite after recovery\n", j);
             std::abort();
         }
-    if (!std::isfinite(ports.controls[numParams]))
+    if (!std::isfinite(ports.controls[numbers.reading()]))
     {
         std::fprintf(stderr, "the LV2 reading is not finite after recovery\n");
         std::abort();
@@ -231,14 +241,13 @@ void expectLv2Recovery(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports&
 
 void fuzzLv2(bool chorus, Reader& in)
 {
-    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
-    const auto entry = reinterpret_cast<Entry>(lv2Libraries[chorus]->symbol("lv2_descriptor"));
-    const LV2_Descriptor* lv2 = entry(0);
+    const LV2_Descriptor* lv2 = lv2_testing::descriptorIn(*lv2Libraries[chorus]);
     const double rate = static_cast<double>(in.number()) * (in.take<std::uint8_t>() < 128 ? 200000.0 : 1.0);
     LV2_Handle instance = lv2->instantiate(lv2, rate, "", nullptr);
     if (!instance)
         std::abort();
     const int numParams = kNumParams[chorus];
+    const lv2::Ports numbers(descriptionOf(chorus));
     Lv2Ports ports;
     bool active = false;
     for (int step = 0; step < 64 && !in.empty(); ++step)
@@ -257,7 +266,7 @@ void fuzzLv2(bool chorus, Reader& in)
             break;
         case 3:
             if (active)
-                runAny(lv2, instance, ports, numParams, in);
+                runAny(lv2, instance, ports, numbers, in);
             break;
         case 4:
             if (active)

@@ -1,6 +1,7 @@
 // The LV2 editions as a host finds them through lilv, held to the VST 2 plug-ins: the same
 // names, defaults and programs, and for the same settings and host blocks the same samples.
 #include "Lv2Edition.h"
+#include "Lv2Entry.h"
 #include "Lv2World.h"
 #include "PluginFixture.h"
 
@@ -37,10 +38,7 @@ const LV2_Descriptor* descriptorOf(const Edition& edition)
 {
     static host::PluginLibrary distortion(kEditions[0].dsp);
     static host::PluginLibrary chorus(kEditions[1].dsp);
-    const host::PluginLibrary& library = &edition == &kEditions[0] ? distortion : chorus;
-    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
-    const auto entry = reinterpret_cast<Entry>(library.symbol("lv2_descriptor"));
-    return entry ? entry(0) : nullptr;
+    return lv2_testing::descriptorIn(&edition == &kEditions[0] ? distortion : chorus);
 }
 
 // Noise with a loud stretch that drives the clippers.
@@ -95,13 +93,14 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
     ASSERT_NE(plugin, nullptr) << uriOf(edition) << " not found in " << LV2_BUNDLES;
     testing_support::Instance vst(*edition.kind);
     const int numParams = edition.kind->numParams;
+    const lv2::Ports ports(edition.kind->description);
 
     const LilvNode* input = lv2_testing::World::get().node(LILV_URI_INPUT_PORT);
     const LilvNode* control = lv2_testing::World::get().node(LILV_URI_CONTROL_PORT);
     const LilvNode* audio = lv2_testing::World::get().node(LILV_URI_AUDIO_PORT);
     const LilvNode* toggled = lv2_testing::World::get().node(LV2_CORE__toggled);
     const LilvNode* enumeration = lv2_testing::World::get().node(LV2_CORE__enumeration);
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), static_cast<std::uint32_t>(numParams + 5));
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), static_cast<std::uint32_t>(ports.count()));
     EXPECT_TRUE(lilv_plugin_has_feature(plugin, lv2_testing::World::get().node(LV2_CORE__hardRTCapable)));
     EXPECT_FALSE(lilv_plugin_has_latency(plugin));
     LilvNodes* required = lilv_plugin_get_required_features(plugin);
@@ -126,11 +125,12 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
         // On/Off is the last parameter of both.
         EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == numParams - 1) << i;
     }
-    const LilvPort* reading = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(numParams));
+    const LilvPort* reading = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(ports.reading()));
     EXPECT_TRUE(lilv_port_is_a(plugin, reading, control) && !lilv_port_is_a(plugin, reading, input));
     for (int a = 0; a < 4; ++a)
     {
-        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(numParams + 1 + a));
+        const int index = a < 2 ? ports.audioIn(a) : ports.audioOut(a - 2);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(index));
         EXPECT_TRUE(lilv_port_is_a(plugin, port, audio));
         EXPECT_EQ(lilv_port_is_a(plugin, port, input), a < 2);
     }
@@ -212,11 +212,12 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
                     << "parameter " << index << " = " << value << ", part " << part;
             }
             host::StereoBuffer untouched(16, 5.0f), out(16, 5.0f);
+            const lv2::Ports ports(edition.kind->description);
             for (int c = 0; c < 2; ++c)
             {
-                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(edition.kind->numParams + 1 + c),
+                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(ports.audioIn(c)),
                                            untouched.channel[c].data());
-                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(edition.kind->numParams + 3 + c),
+                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(ports.audioOut(c)),
                                            out.channel[c].data());
             }
             lilv_instance_run(lv2.lilv(), 0);
@@ -252,14 +253,14 @@ TEST_P(Lv2Edition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
 TEST_P(Lv2Edition, RunsWithPortsLeftUnconnected)
 {
     const Edition& edition = *GetParam();
-    const int numParams = edition.kind->numParams;
     const LV2_Descriptor* descriptor = descriptorOf(edition);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_STREQ(descriptor->URI, uriOf(edition).c_str());
     LV2_Handle handle = descriptor->instantiate(descriptor, 44100.0, LV2_BUNDLES, nullptr);
     ASSERT_NE(handle, nullptr);
     host::StereoBuffer out(3000, 5.0f);
-    descriptor->connect_port(handle, static_cast<std::uint32_t>(numParams + 3), out.channel[0].data());
+    descriptor->connect_port(handle, static_cast<std::uint32_t>(lv2::Ports(edition.kind->description).audioOut(0)),
+                             out.channel[0].data());
     descriptor->activate(handle);
     descriptor->run(handle, 3000);
     descriptor->deactivate(handle);
