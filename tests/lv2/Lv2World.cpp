@@ -166,14 +166,7 @@ void Instance::render(const host::StereoBuffer& input, host::StereoBuffer& outpu
     {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
-        const float* in[2];
-        float* out[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            in[c] = inPlace ? output.channel[c].data() + start : input.channel[c].data() + start;
-            out[c] = output.channel[c].data() + start;
-        }
-        run(in, out, n);
+        run(inPlace ? output.at(start) : input.at(start), output.at(start), n);
     }
 }
 
