@@ -140,7 +140,7 @@ TEST_P(RealtimeSafety, Lv2RunsActivationsAndPortChangesStayOffTheSystem)
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
     for (std::size_t j = 0; j < input.frames(); ++j)
         input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
-    float controls[6] = {}; // the parameters and the reading
+    float controls[kMaxParameters + 1] = {}; // the parameters and the reading
     for (int i = 0; i <= kind.numParams; ++i)
         lv2->connect_port(instance, static_cast<std::uint32_t>(i), &controls[i]);
     const lv2::Ports ports(kind.description);
