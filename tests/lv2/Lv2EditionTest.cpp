@@ -122,8 +122,8 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
         lilv_node_free(def);
         lilv_node_free(min);
         lilv_node_free(max);
-        // On/Off is the last parameter of both.
-        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == numParams - 1) << i;
+        // On/Off is the only toggle.
+        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == edition.kind->onOff) << i;
     }
     const LilvPort* reading = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(ports.reading()));
     EXPECT_TRUE(lilv_port_is_a(plugin, reading, control) && !lilv_port_is_a(plugin, reading, input));
@@ -319,7 +319,7 @@ TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
 
     constexpr std::size_t kSegment = 4500;
     const host::StereoBuffer input = makeInput(kSegment);
-    const int onOff = kind.numParams - 1;
+    const int onOff = kind.onOff;
     for (int segment = 0; segment < 4; ++segment)
     {
         auto set = [&](int index, float value) {

@@ -82,7 +82,7 @@ protected:
     // on a panel shown at the scale given.
     auto edits(int at) const
     {
-        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().numParams - 1);
+        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().onOff);
         const panel_test::Point knob = panel_test::centreOf(pieceOf(kind(), ControlKind::knob, 2));
         const int x = knob.x, y = knob.y;
         return [=, &onOff](host::EditorWindow& window) {
@@ -245,7 +245,7 @@ TEST_P(Lv2UiTest, PointerEditsAtTwiceTheScaleWriteWhatTheyWriteAtOne)
 TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
 {
     const float values[] = {0.9f, 0.05f, 0.6f};
-    const int onOff = kind().numParams - 1;
+    const int onOff = kind().onOff;
     const bool chorus = &kind() == &kChorus;
     const host::Picture expected = inVstEditor([&](host::EditorWindow& window) {
         for (int i = 0; i < 3; ++i)

@@ -102,7 +102,7 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
                 {
                     fx->processReplacing(in, out, size);
                     fx->process(in, out, size);
-                    for (int i = 0; i < kind.numParams - 1; ++i)
+                    for (int i = 0; i < kind.onOff; ++i) // every parameter before On/Off, the last
                         fx->setParameter(i, value(random));
                     fx->getParameter(kind.reading);
                 }
