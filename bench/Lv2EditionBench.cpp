@@ -4,43 +4,33 @@
 #include "BenchSupport.h"
 
 #if defined(KARVO_HAVE_LILV)
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "Lv2Edition.h"
 #include "Lv2Host.h"
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
-// The build's bundles first, then where LV2 hosts look by default (the Calf peers), before
-// lilv's world is made.
-const bool lv2PathSet = [] {
-    const char* home = std::getenv("HOME");
-    const std::string path = std::string(KARVO_LV2_BUNDLES) + ":" + (home ? std::string(home) + "/.lv2:" : "") +
-                             "/usr/local/lib/lv2:/usr/lib/lv2";
-    return setenv("LV2_PATH", path.c_str(), 0) == 0;
-}();
-
-// The program's values as port settings, read from the VST 2 plug-in.
-std::vector<std::pair<std::string, float>> programControls(const char* path, int program, int numParams)
+// The program's values as port settings, as a program change sets them.
+std::vector<std::pair<std::string, float>> programControls(const EffectDescription& description, int program)
 {
-    host::Host host;
-    host::Plugin plugin(bench_support::library(path), host);
-    plugin.setProgram(program);
     std::vector<std::pair<std::string, float>> controls;
-    for (int i = 0; i < numParams; ++i)
-        controls.emplace_back(lv2::symbolOf(plugin.parameterName(i).c_str()), plugin.getParameter(i));
+    for (int i = 0; i < description.numParams; ++i)
+        controls.emplace_back(lv2::symbolOf(description.parameters[i].name),
+                              description.factoryPrograms[program].value(i));
     return controls;
 }
 
-void lv2Edition(benchmark::State& state, const char* uri, const char* path, int numParams)
+void lv2Edition(benchmark::State& state, const EffectDescription& description, const char* path)
 {
     const int program = static_cast<int>(state.range(0));
     const int block = static_cast<int>(state.range(1));
     bench_support::startPeerMeasurer();
-    bench_support::Lv2Processor lv2(uri, programControls(path, program, numParams));
+    bench_support::Lv2Processor lv2(lv2::pluginUri(description), programControls(description, program));
     bench_support::VstProcessor vst(path, program, block);
     if (!lv2.isOpen() || !vst.isOpen())
     {
@@ -52,12 +42,12 @@ void lv2Edition(benchmark::State& state, const char* uri, const char* path, int 
 } // namespace
 
 // Arguments: program, host block; the programs of the VST 2 rows' groups and modes.
-BENCHMARK_CAPTURE(lv2Edition, distortion, "urn:karvo:lv2:distortion", DISTORTION_PLUGIN, 4)
+BENCHMARK_CAPTURE(lv2Edition, distortion, kDistortionDescription, DISTORTION_PLUGIN)
     ->ArgNames({"program", "block"})
     ->ArgsProduct({{0, 3}, {64, 512}})
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK_CAPTURE(lv2Edition, chorus, "urn:karvo:lv2:chorus", CHORUS_PLUGIN, 5)
+BENCHMARK_CAPTURE(lv2Edition, chorus, kChorusDescription, CHORUS_PLUGIN)
     ->ArgNames({"program", "block"})
     ->ArgsProduct({{0, 4}, {64, 512}})
     ->UseManualTime()

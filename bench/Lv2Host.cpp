@@ -11,15 +11,42 @@ namespace bench_support
 {
 namespace
 {
-// One lilv world per process: loading every bundle's data is slow.
-LilvWorld* sharedWorld()
+// The bundles on path (a search path as LV2_PATH takes), or with none those on LV2_PATH or in
+// lilv's default places.
+LilvWorld* loadedWorld(const char* path)
 {
-    static LilvWorld* world = [] {
-        LilvWorld* w = lilv_world_new();
-        lilv_world_load_all(w);
-        return w;
-    }();
+    LilvWorld* world = lilv_world_new();
+    if (path)
+    {
+        LilvNode* node = lilv_new_string(world, path);
+        lilv_world_set_option(world, LILV_OPTION_LV2_PATH, node);
+        lilv_node_free(node);
+    }
+    lilv_world_load_all(world);
     return world;
+}
+
+// The build's bundles alone, whatever LV2_PATH says: no installed copy of the editions, of any
+// version, stands in for them.
+LilvWorld* buildWorld()
+{
+    static LilvWorld* world = loadedWorld(KARVO_LV2_BUNDLES);
+    return world;
+}
+
+// The installed bundles, for the peers; one world per process, as loading them all is slow.
+LilvWorld* installedWorld()
+{
+    static LilvWorld* world = loadedWorld(nullptr);
+    return world;
+}
+
+const LilvPlugin* pluginIn(LilvWorld* world, const std::string& uri)
+{
+    LilvNode* uriNode = lilv_new_uri(world, uri.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uriNode);
+    lilv_node_free(uriNode);
+    return plugin;
 }
 
 // The benchmark is single-threaded, so a plain map serves as the URID map.
@@ -58,10 +85,13 @@ Lv2Processor::Lv2Processor(const std::string& uri, const std::vector<std::pair<s
                            double sampleRate)
     : world(std::make_unique<World>())
 {
-    LilvWorld* lw = sharedWorld();
-    LilvNode* uriNode = lilv_new_uri(lw, uri.c_str());
-    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lw), uriNode);
-    lilv_node_free(uriNode);
+    LilvWorld* lw = buildWorld();
+    const LilvPlugin* plugin = pluginIn(lw, uri);
+    if (!plugin)
+    {
+        lw = installedWorld();
+        plugin = pluginIn(lw, uri);
+    }
     if (!plugin)
     {
         why = uri + " is not installed";

@@ -1,6 +1,7 @@
-// A minimal LV2 host through lilv, enough to run an installed effect for comparison: the
-// plug-in is found by URI in lilv's world, audio ports are connected per call, control inputs
-// sit at their defaults unless set, outputs and event ports get scratch storage.
+// A minimal LV2 host through lilv, enough to run the build's editions and installed effects for
+// comparison: the plug-in is found by URI among the build's bundles, else among the installed
+// ones; audio ports are connected per call, control inputs sit at their defaults unless set,
+// outputs and event ports get scratch storage.
 #pragma once
 
 #include "BenchSupport.h"

@@ -8,6 +8,8 @@ else()
 endif()
 # A plug-in is read by the host's loader, never run: no execute bit, as in Debian's own.
 set(KARVO_PLUGIN_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# The folder the LV2 bundles are built into, each in its own folder as a host finds it.
+set(KARVO_LV2_DIR ${CMAKE_BINARY_DIR}/lv2)
 
 # add_vst_plugin(<name> LIBRARIES <effect library> ...)
 # Builds <name>.so (or .dll) into the plug-in folder with only the VST entry points exported.
@@ -58,7 +60,7 @@ endfunction()
 function(add_lv2_bundle name)
   cmake_parse_arguments(BUNDLE "" "CLASS;DESCRIPTION;HEADER;DESCRIPTION_LIBRARY;EFFECT;PANEL" "BITMAPS" ${ARGN})
   set(bundle karvo-${name})
-  set(folder ${CMAKE_BINARY_DIR}/lv2/${bundle}.lv2)
+  set(folder ${KARVO_LV2_DIR}/${bundle}.lv2)
   set(EDITION_HEADER ${BUNDLE_HEADER})
   set(EDITION_DESCRIPTION ${BUNDLE_DESCRIPTION})
   set(edition ${CMAKE_CURRENT_BINARY_DIR}/${name}_edition.cpp)

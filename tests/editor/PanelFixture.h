@@ -69,6 +69,13 @@ inline ScaleSource scaleSource()
 inline int desktopScale() { return scaleSource() == ScaleSource::desktop ? 2 : 1; }
 inline int testedScale() { return scaleSource() == ScaleSource::none ? 1 : 2; }
 
+// A host's word on the editor's scale, through effVendorSpecific; the plug-in's answer.
+inline VstIntPtr announceScale(host::Plugin& plugin, float factor, VstInt32 index = kScaleFactorVendorIndex,
+                               VstIntPtr value = kScaleFactorVendorValue)
+{
+    return plugin.dispatch(effVendorSpecific, index, value, nullptr, factor);
+}
+
 // The committed BMPs drawn for scale, decoded by the kit.
 class Artwork
 {
@@ -188,6 +195,16 @@ struct Point
 
 inline Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
 
+// The pointer, given in panel pixels, on a window that shows the panel at scale.
+inline void moveTo(host::EditorWindow& window, int x, int y, int scale) { window.moveTo(x * scale, y * scale); }
+inline void click(host::EditorWindow& window, int x, int y, int scale) { window.click(x * scale, y * scale); }
+
+// What a picture of a window that shows the panel at scale shows of a piece.
+inline host::Picture pieceIn(const host::Picture& picture, const Piece& piece, int scale)
+{
+    return picture.crop(piece.left * scale, piece.top * scale, piece.width * scale, piece.frameHeight * scale);
+}
+
 // Where entry of the open preset list is, under the selector.
 inline Point presetEntryOf(const PluginKind& kind, int entry)
 {
@@ -254,6 +271,18 @@ inline std::ostream& operator<<(std::ostream& out, const EditCall& c)
     return out << "{" << c.opcode << ", " << c.index << ", " << c.value << "}";
 }
 
+// Begin/end of edit and automation as the host saw them, as records of {opcode, index, value}.
+template <class Call = EditCall> std::vector<Call> editCallsOf(const host::Host& host)
+{
+    std::vector<Call> seen;
+    for (const host::Host::Call& call : host.calls())
+        if (call.opcode == audioMasterAutomate)
+            seen.push_back({call.opcode, call.index, call.opt});
+        else if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit)
+            seen.push_back({call.opcode, call.index, 0.0f});
+    return seen;
+}
+
 // One instance of a plug-in with its editor window; skipped without an X display.
 class EditorWindowTest : public ::testing::TestWithParam<const PluginKind*>
 {
@@ -262,8 +291,7 @@ protected:
     {
         if (scaleSource() == ScaleSource::host)
         {
-            ASSERT_EQ(fx->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr, 2.0f),
-                      1);
+            ASSERT_EQ(announceScale(*fx.plugin, 2.0f), 1);
         }
         window = std::make_unique<host::EditorWindow>(*fx.plugin);
         if (!window->isAvailable())
@@ -285,8 +313,8 @@ protected:
 
     // The pointer, given in panel pixels, on the window at the panel's scale.
     static int scale() { return testedScale(); }
-    void moveTo(int x, int y) { window->moveTo(x * scale(), y * scale()); }
-    void click(int x, int y) { window->click(x * scale(), y * scale()); }
+    void moveTo(int x, int y) { panel_test::moveTo(*window, x, y, scale()); }
+    void click(int x, int y) { panel_test::click(*window, x, y, scale()); }
     // What the screen shows of a rectangle given in panel pixels.
     host::Picture captureScreen(int left, int top, int width, int height)
     {
@@ -304,16 +332,7 @@ protected:
     }
 
     // Begin/end of edit and automation as the host saw them.
-    std::vector<EditCall> editCalls()
-    {
-        std::vector<EditCall> seen;
-        for (const host::Host::Call& call : hostSide().calls())
-            if (call.opcode == audioMasterAutomate)
-                seen.push_back({call.opcode, call.index, call.opt});
-            else if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit)
-                seen.push_back({call.opcode, call.index, 0.0f});
-        return seen;
-    }
+    std::vector<EditCall> editCalls() { return editCallsOf(hostSide()); }
     std::vector<float> automationOf(VstInt32 index)
     {
         std::vector<float> values;

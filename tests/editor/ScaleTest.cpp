@@ -12,12 +12,6 @@ using namespace panel_test;
 
 namespace
 {
-VstIntPtr announce(host::Plugin& plugin, float factor, VstInt32 index = kScaleFactorVendorIndex,
-                   VstIntPtr value = kScaleFactorVendorValue)
-{
-    return plugin.dispatch(effVendorSpecific, index, value, nullptr, factor);
-}
-
 std::pair<int, int> rectOf(host::Plugin& plugin)
 {
     ERect* rect = nullptr;
@@ -56,12 +50,12 @@ TEST_P(AnnouncedScale, FactorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
     const auto [width, height] = normalRectOf(*GetParam());
     for (const Case& c : cases)
     {
-        EXPECT_EQ(announce(*fx.plugin, c.factor), c.answer) << c.factor;
+        EXPECT_EQ(announceScale(*fx.plugin, c.factor), c.answer) << c.factor;
         EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width * c.scale, height * c.scale)) << c.factor;
     }
     // Other vendors' requests are not ours.
-    EXPECT_EQ(announce(*fx.plugin, 2.0f, 0), 0);
-    EXPECT_EQ(announce(*fx.plugin, 2.0f, kScaleFactorVendorIndex, 0), 0);
+    EXPECT_EQ(announceScale(*fx.plugin, 2.0f, 0), 0);
+    EXPECT_EQ(announceScale(*fx.plugin, 2.0f, kScaleFactorVendorIndex, 0), 0);
     EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width, height));
 }
 
@@ -96,7 +90,7 @@ TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyW
     ASSERT_EQ(window->editorSize(), panelAt(scale()));
 
     // A host that does not resize its window: the panel keeps its size until the next open.
-    ASSERT_EQ(announce(*fx.plugin, static_cast<float>(other)), 1);
+    ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(other)), 1);
     const std::vector<host::Host::Call> asked = hostSide().calls(audioMasterSizeWindow);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(std::make_pair(asked[0].index, static_cast<int>(asked[0].value)),
@@ -110,7 +104,7 @@ TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyW
 
     // One that does: rebuilt at once, painted in full at the new scale.
     hostSide().sizeWindowAnswer = 1;
-    ASSERT_EQ(announce(*fx.plugin, static_cast<float>(scale())), 1);
+    ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(scale())), 1);
     EXPECT_EQ(hostSide().calls(audioMasterSizeWindow).size(), 1u);
     EXPECT_EQ(window->editorSize(), panelAt(scale()));
     EXPECT_EQ(window->childWindows(), 1u);
@@ -118,7 +112,7 @@ TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyW
 
     // The same scale again asks for nothing.
     hostSide().clearCalls();
-    ASSERT_EQ(announce(*fx.plugin, 0.5f + static_cast<float>(scale())), 1);
+    ASSERT_EQ(announceScale(*fx.plugin, 0.5f + static_cast<float>(scale())), 1);
     EXPECT_TRUE(hostSide().calls(audioMasterSizeWindow).empty());
 }
 

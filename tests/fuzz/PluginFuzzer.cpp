@@ -4,9 +4,11 @@
 // The first byte picks the plug-in and its edition (VST 2, or LV2 through the DSP library's
 // entry: any rate, ports connected or not, any control values, runs of any length); the rest is
 // read as a program of operations.
+#include "ChorusDescription.h"
+#include "DistortionDescription.h"
 #include "Host.h"
-
-#include <lv2/core/lv2.h>
+#include "Lv2Edition.h"
+#include "Lv2Entry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -64,6 +66,17 @@ public:
             return static_cast<float>(take<std::uint16_t>()) / 65535.0f;
         return take<float>();
     }
+    // A block's length: short most of the time, up to 8192 frames otherwise.
+    std::uint32_t frames() { return take<std::uint8_t>() < 200 ? take<std::uint8_t>() : take<std::uint16_t>() % 8193; }
+    // Both channels' samples at every seventh frame, while there are bytes.
+    void samples(std::vector<float>& left, std::vector<float>& right, std::uint32_t frames)
+    {
+        for (std::uint32_t j = 0; j < frames && !empty(); j += 7)
+        {
+            left[j] = number();
+            right[j] = number();
+        }
+    }
 
 private:
     const std::uint8_t* data;
@@ -118,17 +131,12 @@ void dispatchAny(host::Plugin& plugin, Reader& in)
 void processAny(host::Plugin& plugin, Reader& in, bool replacing)
 {
     static std::vector<float> buffers[4];
-    const std::int32_t frames =
-        in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
+    const auto frames = static_cast<std::int32_t>(in.frames());
     const bool silent = in.take<std::uint8_t>() < 64;
     for (auto& buffer : buffers)
         buffer.assign(static_cast<std::size_t>(frames) + 1, 0.0f);
     if (!silent)
-        for (std::int32_t j = 0; j < frames && !in.empty(); j += 7)
-        {
-            buffers[0][j] = in.number();
-            buffers[1][j] = in.number();
-        }
+        in.samples(buffers[0], buffers[1], static_cast<std::uint32_t>(frames));
     float* inputs[2] = {buffers[0].data(), buffers[1].data()};
     float* outputs[2] = {buffers[2].data(), buffers[3].data()};
     if (replacing)
@@ -137,108 +145,109 @@ void processAny(host::Plugin& plugin, Reader& in, bool replacing)
         plugin.process(inputs, outputs, frames);
 }
 
-// Whatever came before, a resume with every parameter back in its range and finite input leave
-// no NaN or infinity behind. One block is allowed to overflow: huge finite samples may have
-// left finite states that the recursions do not survive.
-void expectRecovery(host::Plugin& plugin, bool chorus)
+const EffectDescription& descriptionOf(bool chorus) { return chorus ? kChorusDescription : kDistortionDescription; }
+
+// Whatever came before, a resume with every parameter back in its range (a factory program's
+// values) and finite input leave no NaN or infinity behind. One block is allowed to overflow:
+// huge finite samples may have left finite states that the recursions do not survive.
+constexpr int kRecoveryProgram = 3;
+constexpr int kRecoveryFrames = 128;
+
+// The recovery's finite input in the first two of the buffers; the other two take the output.
+void recoveryInput(std::vector<float> (&buffers)[4])
 {
-    plugin.setSampleRate(44100.0f);
-    plugin.setProgram(3);
-    plugin.resume();
-    static std::vector<float> buffers[4];
     for (auto& buffer : buffers)
-        buffer.assign(128, 0.0f);
-    for (int j = 0; j < 128; ++j)
+        buffer.assign(kRecoveryFrames, 0.0f);
+    for (int j = 0; j < kRecoveryFrames; ++j)
         buffers[0][j] = buffers[1][j] = 0.5f * static_cast<float>(std::sin(0.05 * j));
-    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
-    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
-    plugin.processReplacing(inputs, outputs, 128);
-    for (int j = 64; j < 128; ++j)
+}
+
+// Aborts unless the output past the first block of 64 frames and the reading are finite; edition
+// names the edition in the message.
+void expectFinite(const std::vector<float> (&buffers)[4], float reading, const char* edition)
+{
+    for (int j = 64; j < kRecoveryFrames; ++j)
         if (!std::isfinite(buffers[2][j]) || !std::isfinite(buffers[3][j]))
         {
-            std::fprintf(stderr, "output frame %d is not finite after recovery\n", j);
+            std::fprintf(stderr, "%soutput frame %d is not finite after recovery\n", edition, j);
             std::abort();
         }
-    if (!std::isfinite(plugin.getParameter(chorus ? 9 : 4)))
+    if (!std::isfinite(reading))
     {
-        std::fprintf(stderr, "the reading is not finite after recovery\n");
+        std::fprintf(stderr, "the %sreading is not finite after recovery\n", edition);
         std::abort();
     }
 }
+
+void expectRecovery(host::Plugin& plugin, bool chorus)
+{
+    plugin.setSampleRate(44100.0f);
+    plugin.setProgram(kRecoveryProgram);
+    plugin.resume();
+    static std::vector<float> buffers[4];
+    recoveryInput(buffers);
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+    plugin.processReplacing(inputs, outputs, kRecoveryFrames);
+    expectFinite(buffers, plugin.getParameter(descriptionOf(chorus).pseudo.reading), "");
+}
 } // namespace
 
-constexpr int kNumParams[2] = {4, 5};
+// The a-th of the four audio ports: the inputs, then the outputs.
+std::uint32_t audioPort(const lv2::Ports& numbers, int a)
+{
+    return static_cast<std::uint32_t>(a < 2 ? numbers.audioIn(a) : numbers.audioOut(a - 2));
+}
 
 // An LV2 instance's ports: the controls, the reading and the audio, each connected or not.
 struct Lv2Ports
 {
-    float controls[6] = {};
+    float controls[kMaxParameters + 1] = {};
     std::vector<float> audio[4];
 };
 
-void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, int numParams, Reader& in)
+void runAny(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, const lv2::Ports& numbers, Reader& in)
 {
-    const std::uint32_t frames =
-        in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint16_t>() % 8193;
+    const std::uint32_t frames = in.frames();
     for (int a = 0; a < 4; ++a)
     {
         ports.audio[a].assign(frames + 1, 0.0f);
         const bool connected = in.take<std::uint8_t>() < 224;
-        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a),
-                          connected ? ports.audio[a].data() : nullptr);
+        lv2->connect_port(instance, audioPort(numbers, a), connected ? ports.audio[a].data() : nullptr);
     }
-    for (std::uint32_t j = 0; j < frames && !in.empty(); j += 7)
-    {
-        ports.audio[0][j] = in.number();
-        ports.audio[1][j] = in.number();
-    }
+    in.samples(ports.audio[0], ports.audio[1], frames);
     lv2->run(instance, frames);
 }
 
-// Program 3's values, a restart and finite input: the output is finite after one block.
+// The recovery program's values, a restart and finite input: the same for the LV2 edition.
 void expectLv2Recovery(const LV2_Descriptor* lv2, LV2_Handle instance, Lv2Ports& ports, bool chorus, bool active)
 {
-    static const float program3[2][5] = {{0.719f, 0.263f, 0.896f, 1.0f}, {0.699f, 0.281f, 0.451f, 0.66f, 1.0f}};
-    const int numParams = kNumParams[chorus];
-    for (int i = 0; i <= numParams; ++i)
+    const EffectDescription& description = descriptionOf(chorus);
+    const lv2::Ports numbers(description);
+    for (int i = 0; i <= numbers.reading(); ++i)
         lv2->connect_port(instance, static_cast<std::uint32_t>(i), &ports.controls[i]);
-    for (int i = 0; i < numParams; ++i)
-        ports.controls[i] = program3[chorus][i];
+    for (int i = 0; i < description.numParams; ++i)
+        ports.controls[i] = description.factoryPrograms[kRecoveryProgram].value(i);
+    recoveryInput(ports.audio);
     for (int a = 0; a < 4; ++a)
-    {
-        ports.audio[a].assign(128, 0.0f);
-        lv2->connect_port(instance, static_cast<std::uint32_t>(numParams + 1 + a), ports.audio[a].data());
-    }
-    for (int j = 0; j < 128; ++j)
-        ports.audio[0][j] = ports.audio[1][j] = 0.5f * static_cast<float>(std::sin(0.05 * j));
+        lv2->connect_port(instance, audioPort(numbers, a), ports.audio[a].data());
     if (active)
         lv2->deactivate(instance);
     lv2->activate(instance);
-    lv2->run(instance, 128);
-    for (int j = 64; j < 128; ++j)
-        if (!std::isfinite(ports.audio[2][j]) || !std::isfinite(ports.audio[3][j]))
-        {
-            std::fprintf(stderr, "LV2 output frame %d is not finite after recovery\n", j);
-            std::abort();
-        }
-    if (!std::isfinite(ports.controls[numParams]))
-    {
-        std::fprintf(stderr, "the LV2 reading is not finite after recovery\n");
-        std::abort();
-    }
+    lv2->run(instance, kRecoveryFrames);
+    expectFinite(ports.audio, ports.controls[numbers.reading()], "LV2 ");
     lv2->deactivate(instance);
 }
 
 void fuzzLv2(bool chorus, Reader& in)
 {
-    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
-    const auto entry = reinterpret_cast<Entry>(lv2Libraries[chorus]->symbol("lv2_descriptor"));
-    const LV2_Descriptor* lv2 = entry(0);
+    const LV2_Descriptor* lv2 = lv2_testing::descriptorIn(*lv2Libraries[chorus]);
     const double rate = static_cast<double>(in.number()) * (in.take<std::uint8_t>() < 128 ? 200000.0 : 1.0);
     LV2_Handle instance = lv2->instantiate(lv2, rate, "", nullptr);
     if (!instance)
         std::abort();
-    const int numParams = kNumParams[chorus];
+    const lv2::Ports numbers(descriptionOf(chorus));
+    const int numParams = numbers.numParams;
     Lv2Ports ports;
     bool active = false;
     for (int step = 0; step < 64 && !in.empty(); ++step)
@@ -257,7 +266,7 @@ void fuzzLv2(bool chorus, Reader& in)
             break;
         case 3:
             if (active)
-                runAny(lv2, instance, ports, numParams, in);
+                runAny(lv2, instance, ports, numbers, in);
             break;
         case 4:
             if (active)

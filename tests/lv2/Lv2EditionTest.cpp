@@ -1,5 +1,7 @@
 // The LV2 editions as a host finds them through lilv, held to the VST 2 plug-ins: the same
 // names, defaults and programs, and for the same settings and host blocks the same samples.
+#include "Lv2Edition.h"
+#include "Lv2Entry.h"
 #include "Lv2World.h"
 #include "PluginFixture.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 using namespace testing_support;
@@ -23,23 +26,19 @@ namespace
 struct Edition
 {
     const PluginKind* kind;
-    const char* uri;
     const char* dsp; // the DSP library
 };
-const Edition kEditions[] = {{&kDistortion, "urn:karvo:lv2:distortion", DISTORTION_LV2_DSP},
-                             {&kChorus, "urn:karvo:lv2:chorus", CHORUS_LV2_DSP}};
+const Edition kEditions[] = {{&kDistortion, DISTORTION_LV2_DSP}, {&kChorus, CHORUS_LV2_DSP}};
 
-const LilvPlugin* pluginOf(const Edition& edition) { return lv2_testing::World::get().plugin(edition.uri); }
+const LilvPlugin* pluginOf(const Edition& edition) { return lv2_testing::World::get().plugin(*edition.kind); }
+std::string uriOf(const Edition& edition) { return lv2::pluginUri(edition.kind->description); }
 
 // The DSP library's entry, as a host that loads it without lilv calls it.
 const LV2_Descriptor* descriptorOf(const Edition& edition)
 {
     static host::PluginLibrary distortion(kEditions[0].dsp);
     static host::PluginLibrary chorus(kEditions[1].dsp);
-    const host::PluginLibrary& library = &edition == &kEditions[0] ? distortion : chorus;
-    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
-    const auto entry = reinterpret_cast<Entry>(library.symbol("lv2_descriptor"));
-    return entry ? entry(0) : nullptr;
+    return lv2_testing::descriptorIn(&edition == &kEditions[0] ? distortion : chorus);
 }
 
 // Noise with a loud stretch that drives the clippers.
@@ -91,16 +90,17 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
 {
     const Edition& edition = *GetParam();
     const LilvPlugin* plugin = pluginOf(edition);
-    ASSERT_NE(plugin, nullptr) << edition.uri << " not found in " << LV2_BUNDLES;
+    ASSERT_NE(plugin, nullptr) << uriOf(edition) << " not found in " << LV2_BUNDLES;
     testing_support::Instance vst(*edition.kind);
     const int numParams = edition.kind->numParams;
+    const lv2::Ports ports(edition.kind->description);
 
     const LilvNode* input = lv2_testing::World::get().node(LILV_URI_INPUT_PORT);
     const LilvNode* control = lv2_testing::World::get().node(LILV_URI_CONTROL_PORT);
     const LilvNode* audio = lv2_testing::World::get().node(LILV_URI_AUDIO_PORT);
     const LilvNode* toggled = lv2_testing::World::get().node(LV2_CORE__toggled);
     const LilvNode* enumeration = lv2_testing::World::get().node(LV2_CORE__enumeration);
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), static_cast<std::uint32_t>(numParams + 5));
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), static_cast<std::uint32_t>(ports.count()));
     EXPECT_TRUE(lilv_plugin_has_feature(plugin, lv2_testing::World::get().node(LV2_CORE__hardRTCapable)));
     EXPECT_FALSE(lilv_plugin_has_latency(plugin));
     LilvNodes* required = lilv_plugin_get_required_features(plugin);
@@ -122,14 +122,15 @@ TEST_P(Lv2Edition, IsFoundWithTheVstPluginsParametersAsPortsAndTheFirstProgramAs
         lilv_node_free(def);
         lilv_node_free(min);
         lilv_node_free(max);
-        // On/Off is the last parameter of both.
-        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == numParams - 1) << i;
+        // On/Off is the only toggle.
+        EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), i == edition.kind->onOff) << i;
     }
-    const LilvPort* reading = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(numParams));
+    const LilvPort* reading = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(ports.reading()));
     EXPECT_TRUE(lilv_port_is_a(plugin, reading, control) && !lilv_port_is_a(plugin, reading, input));
     for (int a = 0; a < 4; ++a)
     {
-        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(numParams + 1 + a));
+        const int index = a < 2 ? ports.audioIn(a) : ports.audioOut(a - 2);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<std::uint32_t>(index));
         EXPECT_TRUE(lilv_port_is_a(plugin, port, audio));
         EXPECT_EQ(lilv_port_is_a(plugin, port, input), a < 2);
     }
@@ -166,12 +167,8 @@ TEST_P(Lv2Edition, ListsTheTenProgramsByNameWithTheirValues)
     ASSERT_TRUE(lv2.isOpen());
     for (int p = 0; p < 10; ++p)
     {
-        // Preset URIs sort in program order (1 to 10 would not, so the test sorts by number).
-        const lv2_testing::Preset* preset = nullptr;
-        for (const lv2_testing::Preset& candidate : presets)
-            if (candidate.uri == std::string(edition.uri) + ":preset:" + std::to_string(p + 1))
-                preset = &candidate;
-        ASSERT_NE(preset, nullptr) << "program " << p;
+        const std::optional<lv2_testing::Preset> preset = lv2_testing::World::get().preset(*edition.kind, p);
+        ASSERT_TRUE(preset.has_value()) << "program " << p;
         testing_support::Instance vst(*edition.kind);
         vst->setProgram(p);
         EXPECT_EQ(preset->label, vst->programName());
@@ -199,9 +196,7 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
             VstSession vst(*edition.kind, 48000.0f, 3);
             lv2_testing::Instance lv2(pluginOf(edition), 48000.0);
             ASSERT_TRUE(lv2.isOpen());
-            for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(pluginOf(edition)))
-                if (preset.uri == std::string(edition.uri) + ":preset:4")
-                    lv2.applyPreset(preset);
+            lv2.applyProgram(*edition.kind, 3);
             lv2.activate();
             host::StereoBuffer expected(input.frames()), actual(input.frames());
             const float original = lv2.control(static_cast<std::uint32_t>(index));
@@ -217,11 +212,12 @@ TEST_P(Lv2Edition, TakesNanAndOutOfRangePortValuesAsTheVstPluginTakesThemAndRuns
                     << "parameter " << index << " = " << value << ", part " << part;
             }
             host::StereoBuffer untouched(16, 5.0f), out(16, 5.0f);
+            const lv2::Ports ports(edition.kind->description);
             for (int c = 0; c < 2; ++c)
             {
-                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(edition.kind->numParams + 1 + c),
+                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(ports.audioIn(c)),
                                            untouched.channel[c].data());
-                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(edition.kind->numParams + 3 + c),
+                lilv_instance_connect_port(lv2.lilv(), static_cast<std::uint32_t>(ports.audioOut(c)),
                                            out.channel[c].data());
             }
             lilv_instance_run(lv2.lilv(), 0);
@@ -242,9 +238,7 @@ TEST_P(Lv2Edition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
         VstSession vst(*edition.kind, vstRate, 2);
         lv2_testing::Instance lv2(pluginOf(edition), rate);
         ASSERT_TRUE(lv2.isOpen()) << rate;
-        for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(pluginOf(edition)))
-            if (preset.uri == std::string(edition.uri) + ":preset:3")
-                lv2.applyPreset(preset);
+        lv2.applyProgram(*edition.kind, 2);
         lv2.activate();
         host::StereoBuffer expected(input.frames()), actual(input.frames());
         host::render(*vst.fx.plugin, input, expected, 512);
@@ -259,14 +253,14 @@ TEST_P(Lv2Edition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
 TEST_P(Lv2Edition, RunsWithPortsLeftUnconnected)
 {
     const Edition& edition = *GetParam();
-    const int numParams = edition.kind->numParams;
     const LV2_Descriptor* descriptor = descriptorOf(edition);
     ASSERT_NE(descriptor, nullptr);
-    EXPECT_STREQ(descriptor->URI, edition.uri);
+    EXPECT_STREQ(descriptor->URI, uriOf(edition).c_str());
     LV2_Handle handle = descriptor->instantiate(descriptor, 44100.0, LV2_BUNDLES, nullptr);
     ASSERT_NE(handle, nullptr);
     host::StereoBuffer out(3000, 5.0f);
-    descriptor->connect_port(handle, static_cast<std::uint32_t>(numParams + 3), out.channel[0].data());
+    descriptor->connect_port(handle, static_cast<std::uint32_t>(lv2::Ports(edition.kind->description).audioOut(0)),
+                             out.channel[0].data());
     descriptor->activate(handle);
     descriptor->run(handle, 3000);
     descriptor->deactivate(handle);
@@ -319,15 +313,13 @@ TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
     ASSERT_NE(plugin, nullptr);
     lv2_testing::Instance lv2(plugin, test.rate);
     ASSERT_TRUE(lv2.isOpen());
-    for (const lv2_testing::Preset& preset : lv2_testing::World::get().presets(plugin))
-        if (preset.uri == std::string(test.edition->uri) + ":preset:" + std::to_string(test.program + 1))
-            lv2.applyPreset(preset);
+    lv2.applyProgram(kind, test.program);
     lv2.activate();
     VstSession vst(kind, static_cast<float>(test.rate), test.program);
 
     constexpr std::size_t kSegment = 4500;
     const host::StereoBuffer input = makeInput(kSegment);
-    const int onOff = kind.numParams - 1;
+    const int onOff = kind.onOff;
     for (int segment = 0; segment < 4; ++segment)
     {
         auto set = [&](int index, float value) {
@@ -427,7 +419,7 @@ TEST_P(Lv2Apply, RendersAFileAsTheVstPluginDoes)
     ASSERT_TRUE(writeWav(in, input, 48000));
     std::remove(out.c_str());
     const std::string command = std::string("LV2_PATH='") + LV2_BUNDLES + "' '" + LV2APPLY + "' -i '" + in + "' -o '" +
-                                out + "' " + edition.uri;
+                                out + "' " + uriOf(edition);
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 

@@ -3,7 +3,6 @@
 // same port writes and gestures as the VST 2 editor's automation and edits, and the same state
 // shows the same pixels. The program runs again with the panels at 2x, from the desktop and from
 // the host (PanelFixture.h says how); pointer positions are given in panel pixels.
-#include "COptionMenu.h"
 #include "OpenFiles.h"
 #include "PanelFixture.h"
 #include "UiHost.h"
@@ -19,6 +18,7 @@ using lv2_testing::Heard;
 using lv2_testing::ScaleOffer;
 using lv2_testing::UiHost;
 using panel_test::Piece;
+using panel_test::pieceIn;
 using panel_test::pieceOf;
 
 namespace
@@ -30,15 +30,6 @@ using panel_test::ScaleSource;
 // options), or 0 when it gives none.
 float hostFactor() { return panel_test::scaleSource() == ScaleSource::host ? 2.0f : 0.0f; }
 
-// The pointer, given in panel pixels, on a window that shows the panel at scale.
-struct Pointer
-{
-    host::EditorWindow& window;
-    int scale;
-    void moveTo(int x, int y) { window.moveTo(x * scale, y * scale); }
-    void click(int x, int y) { window.click(x * scale, y * scale); }
-};
-
 // The VST 2 editor and the LV2 UI of one plug-in, each in a window of its own in turn (a window
 // over the other would take its pointer events and hide its pixels).
 class Lv2UiTest : public ::testing::TestWithParam<const PluginKind*>
@@ -48,9 +39,7 @@ protected:
     {
         if (hostFactor() != 0.0f)
         {
-            ASSERT_EQ(vst->dispatch(effVendorSpecific, kScaleFactorVendorIndex, kScaleFactorVendorValue, nullptr,
-                                    hostFactor()),
-                      1);
+            ASSERT_EQ(panel_test::announceScale(*vst.plugin, hostFactor()), 1);
         }
         ui.scale.factor = hostFactor();
         host::EditorWindow probe(*vst.plugin);
@@ -89,55 +78,38 @@ protected:
     }
     template <class Session> host::Picture inLv2Ui(Session session) { return inLv2Ui(session, ui); }
 
-    std::vector<Heard> vstHeard() const
-    {
-        std::vector<Heard> seen;
-        for (const host::Host::Call& call : vst.host.calls())
-            if (call.opcode == audioMasterAutomate)
-                seen.push_back({call.opcode, call.index, call.opt});
-            else if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit)
-                seen.push_back({call.opcode, call.index, 0.0f});
-        return seen;
-    }
-
     // A circular drag on a knob, a linear one with Control held and a click on the on/off plate,
     // on a panel shown at the scale given.
     auto edits(int at) const
     {
-        const Piece& knob = pieceOf(kind(), ControlKind::knob, 2);
-        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().numParams - 1);
-        const int x = knob.left + knob.width / 2, y = knob.top + knob.frameHeight / 2;
+        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().onOff);
+        const panel_test::Point knob = panel_test::centreOf(pieceOf(kind(), ControlKind::knob, 2));
+        const int x = knob.x, y = knob.y;
         return [=, &onOff](host::EditorWindow& window) {
-            Pointer pointer{window, at};
-            pointer.moveTo(x + 20, y);
+            using panel_test::moveTo;
+            moveTo(window, x + 20, y, at);
             window.press();
-            pointer.moveTo(x + 5, y + 12);
-            pointer.moveTo(x, y + 20);
+            moveTo(window, x + 5, y + 12, at);
+            moveTo(window, x, y + 20, at);
             window.release();
             window.holdControl(true);
-            pointer.moveTo(x, y);
+            moveTo(window, x, y, at);
             window.press();
-            pointer.moveTo(x + 30, y);
+            moveTo(window, x + 30, y, at);
             window.release();
             window.holdControl(false);
-            pointer.click(onOff.left + 100, onOff.top + 30);
+            panel_test::click(window, onOff.left + 100, onOff.top + 30, at);
         };
     }
 
-    static void choose(host::EditorWindow& window, const Piece& selector, int entry)
+    // Opens the preset list and clicks its entry.
+    void choose(host::EditorWindow& window, int entry) const
     {
-        Pointer pointer{window, scale};
-        pointer.click(selector.left + 20, selector.top + selector.frameHeight / 2);
-        const int y = selector.top + selector.frameHeight + entry * COptionMenuList::kEntryHeight +
-                      COptionMenuList::kEntryHeight / 2;
-        pointer.click(selector.left + 20, y);
+        const Piece& selector = panel_test::selectorOf(kind());
+        panel_test::click(window, selector.left + 20, selector.top + selector.frameHeight / 2, scale);
+        const panel_test::Point at = panel_test::presetEntryOf(kind(), entry);
+        panel_test::click(window, at.x, at.y, scale);
         window.idle();
-    }
-
-    // What the window shows of a piece.
-    static host::Picture pieceIn(const host::Picture& picture, const Piece& piece)
-    {
-        return picture.crop(piece.left * scale, piece.top * scale, piece.width * scale, piece.frameHeight * scale);
     }
 
     // Pixels of the window that differ from the artwork at its scale, for the values of the
@@ -238,7 +210,7 @@ TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouch
 {
     const host::Picture expected = inVstEditor(edits(scale));
     const host::Picture actual = inLv2Ui(edits(scale));
-    const std::vector<Heard> vstEdits = vstHeard();
+    const std::vector<Heard> vstEdits = panel_test::editCallsOf<Heard>(vst.host);
     ASSERT_GE(vstEdits.size(), 6u);
     EXPECT_TRUE(ui.heard == vstEdits) << ui.heard.size() << " heard from the LV2 UI, " << vstEdits.size()
                                       << " from the VST 2 editor";
@@ -273,7 +245,7 @@ TEST_P(Lv2UiTest, PointerEditsAtTwiceTheScaleWriteWhatTheyWriteAtOne)
 TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
 {
     const float values[] = {0.9f, 0.05f, 0.6f};
-    const int onOff = kind().numParams - 1;
+    const int onOff = kind().onOff;
     const bool chorus = &kind() == &kChorus;
     const host::Picture expected = inVstEditor([&](host::EditorWindow& window) {
         for (int i = 0; i < 3; ++i)
@@ -302,10 +274,10 @@ TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
     // The reading lights the meter or LED without any DSP instance.
     const Piece& display = pieceOf(kind(), ControlKind::display, kind().reading);
     inLv2Ui([&](host::EditorWindow& window) {
-        reading = pieceIn(window.capture(), display);
+        reading = pieceIn(window.capture(), display, scale);
         ui.portEvent(static_cast<std::uint32_t>(kind().numParams), 0.95f);
         window.idle();
-        lit = pieceIn(window.capture(), display);
+        lit = pieceIn(window.capture(), display, scale);
     });
     EXPECT_NE(reading.pixels, lit.pixels);
 }
@@ -314,9 +286,8 @@ TEST_P(Lv2UiTest, PortEventsShowOnTheNextIdleAsTheVstEditorShowsTheSameValues)
 // program whose values the ports hold, also when the host loads a preset.
 TEST_P(Lv2UiTest, ThePresetListWritesEveryPortOfTheProgramAndShowsTheProgramThePortsHold)
 {
-    const Piece& selector = panel_test::selectorOf(kind());
-    const host::Picture expected = inVstEditor([&](host::EditorWindow& window) { choose(window, selector, 6); });
-    const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { choose(window, selector, 6); });
+    const host::Picture expected = inVstEditor([&](host::EditorWindow& window) { choose(window, 6); });
+    const host::Picture actual = inLv2Ui([&](host::EditorWindow& window) { choose(window, 6); });
     ASSERT_EQ(vst->program(), 6);
     std::vector<Heard> written;
     for (int i = 0; i < kind().numParams; ++i)

@@ -1,5 +1,6 @@
 #include "Lv2World.h"
 
+#include "Lv2Edition.h"
 #include "UridMap.h"
 
 #include <lv2/atom/atom.h>
@@ -54,6 +55,8 @@ const LilvNode* World::node(const char* uri)
     return nodes.back();
 }
 
+const LilvPlugin* World::plugin(const PluginKind& kind) const { return plugin(lv2::pluginUri(kind.description)); }
+
 const LilvPlugin* World::plugin(const std::string& uri) const
 {
     LilvNode* node = lilv_new_uri(world, uri.c_str());
@@ -91,6 +94,15 @@ std::vector<Preset> World::presets(const LilvPlugin* plugin) const
     lilv_node_free(presetClass);
     std::sort(result.begin(), result.end(), [](const Preset& a, const Preset& b) { return a.uri < b.uri; });
     return result;
+}
+
+std::optional<Preset> World::preset(const PluginKind& kind, int program) const
+{
+    const std::string uri = lv2::presetUri(kind.description, program);
+    for (const Preset& preset : presets(plugin(kind)))
+        if (preset.uri == uri)
+            return preset;
+    return std::nullopt;
 }
 
 Instance::Instance(const LilvPlugin* plugin, double rate) : plugin(plugin)
@@ -139,6 +151,12 @@ void Instance::applyPreset(const Preset& preset)
         values[portIndex(symbol)] = value;
 }
 
+void Instance::applyProgram(const PluginKind& kind, int program)
+{
+    if (const std::optional<Preset> preset = World::get().preset(kind, program))
+        applyPreset(*preset);
+}
+
 void Instance::render(const host::StereoBuffer& input, host::StereoBuffer& output, int hostBlock, bool inPlace)
 {
     if (inPlace)
@@ -148,14 +166,7 @@ void Instance::render(const host::StereoBuffer& input, host::StereoBuffer& outpu
     {
         const auto n =
             static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(hostBlock), frames - start));
-        const float* in[2];
-        float* out[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            in[c] = inPlace ? output.channel[c].data() + start : input.channel[c].data() + start;
-            out[c] = output.channel[c].data() + start;
-        }
-        run(in, out, n);
+        run(inPlace ? output.at(start) : input.at(start), output.at(start), n);
     }
 }
 

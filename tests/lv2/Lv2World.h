@@ -3,17 +3,21 @@
 #pragma once
 
 #include "Host.h"
+#include "PluginFixture.h"
 
 #include <lilv/lilv.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace lv2_testing
 {
+using testing_support::PluginKind;
+
 struct Preset
 {
     std::string uri;
@@ -31,8 +35,12 @@ public:
     World& operator=(const World&) = delete;
 
     LilvWorld* lilv() const { return world; }
+    // The build's edition of a plug-in, found by the URI its description gives it.
+    const LilvPlugin* plugin(const PluginKind& kind) const;
     const LilvPlugin* plugin(const std::string& uri) const;
     std::vector<Preset> presets(const LilvPlugin* plugin) const;
+    // A factory program as the plug-in's bundle lists it, if it does.
+    std::optional<Preset> preset(const PluginKind& kind, int program) const;
     // The node for uri, kept for the program's life.
     const LilvNode* node(const char* uri);
 
@@ -57,6 +65,8 @@ public:
     float& control(std::uint32_t port) { return values[port]; }
     uint32_t portIndex(const std::string& symbol) const;
     void applyPreset(const Preset& preset);
+    // The values a host loading the program's preset sets; none if the bundle lacks the preset.
+    void applyProgram(const PluginKind& kind, int program);
 
     void activate() { lilv_instance_activate(instance); }
     void deactivate() { lilv_instance_deactivate(instance); }

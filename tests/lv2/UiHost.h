@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EditorWindow.h"
+#include "Lv2Edition.h"
 #include "PluginFixture.h"
 #include "UridMap.h"
 
@@ -24,7 +25,7 @@ inline const char* uiLibraryOf(const PluginKind& kind)
 {
     return &kind == &testing_support::kDistortion ? DISTORTION_LV2_UI : CHORUS_LV2_UI;
 }
-inline std::string pluginUriOf(const PluginKind& kind) { return std::string("urn:karvo:lv2:") + kind.name; }
+inline std::string pluginUriOf(const PluginKind& kind) { return lv2::pluginUri(kind.description); }
 
 // What a host hears from the UI, in the VST 2 host's terms: a port write as automation, a touch
 // as the begin or end of an edit (value 0).

@@ -2,9 +2,9 @@
 // send from the audio thread) must not allocate, lock or do I/O. The guard interposed in this
 // program counts such calls made inside an audio-thread scope.
 #include "AudioThreadGuard.h"
+#include "Lv2Edition.h"
+#include "Lv2Entry.h"
 #include "PluginFixture.h"
-
-#include <lv2/core/lv2.h>
 
 #include <cstdlib>
 #include <limits>
@@ -102,7 +102,7 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
                 {
                     fx->processReplacing(in, out, size);
                     fx->process(in, out, size);
-                    for (int i = 0; i < kind.numParams - 1; ++i)
+                    for (int i = 0; i < kind.onOff; ++i) // every parameter before On/Off, the last
                         fx->setParameter(i, value(random));
                     fx->getParameter(kind.reading);
                 }
@@ -129,10 +129,8 @@ TEST_P(RealtimeSafety, Lv2RunsActivationsAndPortChangesStayOffTheSystem)
 {
     const PluginKind& kind = *GetParam();
     host::PluginLibrary library(&kind == &kDistortion ? DISTORTION_LV2_DSP : CHORUS_LV2_DSP);
-    using Entry = const LV2_Descriptor* (*)(std::uint32_t);
-    const auto entry = reinterpret_cast<Entry>(library.symbol("lv2_descriptor"));
-    ASSERT_NE(entry, nullptr);
-    const LV2_Descriptor* lv2 = entry(0);
+    const LV2_Descriptor* lv2 = lv2_testing::descriptorIn(library);
+    ASSERT_NE(lv2, nullptr);
     LV2_Handle instance = lv2->instantiate(lv2, 48000.0, "", nullptr);
     ASSERT_NE(instance, nullptr);
 
@@ -142,15 +140,16 @@ TEST_P(RealtimeSafety, Lv2RunsActivationsAndPortChangesStayOffTheSystem)
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
     for (std::size_t j = 0; j < input.frames(); ++j)
         input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
-    float controls[6] = {}; // the parameters and the reading
+    float controls[kMaxParameters + 1] = {}; // the parameters and the reading
     for (int i = 0; i <= kind.numParams; ++i)
         lv2->connect_port(instance, static_cast<std::uint32_t>(i), &controls[i]);
+    const lv2::Ports ports(kind.description);
     const auto connectAudio = [&](bool connected) {
         for (int c = 0; c < 2; ++c)
         {
-            lv2->connect_port(instance, static_cast<std::uint32_t>(kind.numParams + 1 + c),
+            lv2->connect_port(instance, static_cast<std::uint32_t>(ports.audioIn(c)),
                               connected ? input.channel[c].data() : nullptr);
-            lv2->connect_port(instance, static_cast<std::uint32_t>(kind.numParams + 3 + c),
+            lv2->connect_port(instance, static_cast<std::uint32_t>(ports.audioOut(c)),
                               connected ? output.channel[c].data() : nullptr);
         }
     };
