@@ -72,10 +72,6 @@ double runPass(Processor& processor, const host::StereoBuffer& in, host::StereoB
 // returns it. A reference's passes are interleaved with ours, so both see the load of the same
 // moments, and add "reference_ns_per_frame" and "ratio_to_reference".
 double measure(benchmark::State& state, Processor& processor, int hostBlock, Processor* reference = nullptr);
-inline double measureAgainst(benchmark::State& state, Processor& processor, Processor& reference, int hostBlock)
-{
-    return measure(state, processor, hostBlock, &reference);
-}
 
 // A build of the same plug-ins to hold this one to (KARVO_REFERENCE_PLUGINS=<folder> holding
 // distortion.so and chorus.so, say of an earlier commit): null when none is named.

@@ -37,7 +37,7 @@ void lv2Edition(benchmark::State& state, const EffectDescription& description, c
         state.SkipWithError(lv2.isOpen() ? "cannot open the VST 2 plug-in" : lv2.error().c_str());
         return;
     }
-    bench_support::measureAgainst(state, lv2, vst, block);
+    bench_support::measure(state, lv2, block, &vst);
 }
 } // namespace
 

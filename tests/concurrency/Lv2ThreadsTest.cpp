@@ -24,10 +24,7 @@ using testing_support::kChorus;
 
 namespace
 {
-const LilvPlugin* pluginOf(const PluginKind& kind)
-{
-    return lv2_testing::World::get().plugin(lv2_testing::pluginUriOf(kind));
-}
+const LilvPlugin* pluginOf(const PluginKind& kind) { return lv2_testing::World::get().plugin(kind); }
 
 struct PortValue
 {
@@ -201,13 +198,11 @@ void runAudio(Lv2Host& host, const std::vector<AudioCall>& plan, int pacing, Aud
 // Every program's port values, by the index the panel's list and the host's own list give it.
 std::vector<std::vector<PortValue>> presetPorts(const PluginKind& kind, const lv2_testing::Instance& dsp)
 {
-    const std::vector<lv2_testing::Preset> presets = lv2_testing::World::get().presets(pluginOf(kind));
     std::vector<std::vector<PortValue>> ports(kNumPrograms);
     for (int program = 0; program < kNumPrograms; ++program)
-        for (const lv2_testing::Preset& preset : presets)
-            if (preset.uri == lv2_testing::pluginUriOf(kind) + ":preset:" + std::to_string(program + 1))
-                for (const auto& [symbol, value] : preset.values)
-                    ports[static_cast<std::size_t>(program)].push_back({dsp.portIndex(symbol), value});
+        if (const auto preset = lv2_testing::World::get().preset(kind, program))
+            for (const auto& [symbol, value] : preset->values)
+                ports[static_cast<std::size_t>(program)].push_back({dsp.portIndex(symbol), value});
     return ports;
 }
 

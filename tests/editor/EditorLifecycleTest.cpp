@@ -192,10 +192,7 @@ TEST_P(EditorLifecycle, AHostProgramChangeIsShownAfterOneIdle)
     openEditor();
     window->idle();
     const Piece& selector = selectorOf(kind());
-    const auto fieldOf = [&](const host::Picture& screen) {
-        return screen.crop(selector.left * scale(), selector.top * scale(), selector.width * scale(),
-                           selector.frameHeight * scale());
-    };
+    const auto fieldOf = [&](const host::Picture& screen) { return pieceIn(screen, selector, scale()); };
     const host::Picture before = fieldOf(window->capture());
 
     fx->setProgram(3);

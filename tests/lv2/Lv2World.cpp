@@ -55,11 +55,9 @@ const LilvNode* World::node(const char* uri)
     return nodes.back();
 }
 
-const LilvPlugin* World::plugin(const PluginKind& kind) const { return plugin(lv2::pluginUri(kind.description)); }
-
-const LilvPlugin* World::plugin(const std::string& uri) const
+const LilvPlugin* World::plugin(const PluginKind& kind) const
 {
-    LilvNode* node = lilv_new_uri(world, uri.c_str());
+    LilvNode* node = lilv_new_uri(world, lv2::pluginUri(kind.description).c_str());
     const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), node);
     lilv_node_free(node);
     return found;

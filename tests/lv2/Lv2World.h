@@ -37,7 +37,6 @@ public:
     LilvWorld* lilv() const { return world; }
     // The build's edition of a plug-in, found by the URI its description gives it.
     const LilvPlugin* plugin(const PluginKind& kind) const;
-    const LilvPlugin* plugin(const std::string& uri) const;
     std::vector<Preset> presets(const LilvPlugin* plugin) const;
     // A factory program as the plug-in's bundle lists it, if it does.
     std::optional<Preset> preset(const PluginKind& kind, int program) const;

@@ -25,7 +25,6 @@ inline const char* uiLibraryOf(const PluginKind& kind)
 {
     return &kind == &testing_support::kDistortion ? DISTORTION_LV2_UI : CHORUS_LV2_UI;
 }
-inline std::string pluginUriOf(const PluginKind& kind) { return lv2::pluginUri(kind.description); }
 
 // What a host hears from the UI, in the VST 2 host's terms: a port write as automation, a touch
 // as the begin or end of an edit (value 0).
@@ -54,7 +53,7 @@ class UiHost : public host::EmbeddedEditor
 {
 public:
     explicit UiHost(const PluginKind& kind, bool offerTouch = true)
-        : library(uiLibraryOf(kind)), pluginUri(pluginUriOf(kind)), offerTouch(offerTouch)
+        : library(uiLibraryOf(kind)), pluginUri(lv2::pluginUri(kind.description)), offerTouch(offerTouch)
     {
         using Entry = const LV2UI_Descriptor* (*)(std::uint32_t);
         if (const auto entry = reinterpret_cast<Entry>(library.symbol("lv2ui_descriptor")))
