@@ -51,7 +51,7 @@ const PanelDescription kPanel = {128, 234, 355, kControls, static_cast<int>(std:
 
 const EffectDescription kChorusDescription = {
     "chorus",
-    fourCharCode('K', 'V', 'c', 'h'),
+    0x4B566368, // 'KVch'
     kNumChorusParameters,
     kChorusOnOff,
     kParameters,

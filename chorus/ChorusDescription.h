@@ -19,13 +19,7 @@ constexpr NamedValue kChorusModes[kNumChorusModes] = {
 
 // The mode (0 to 3) a Mode value selects: each mode from its own value up to the next one's, the
 // first below that too, the last from its value on (and for NaN).
-constexpr int chorusModeIndex(float value)
-{
-    for (int mode = 0; mode + 1 < kNumChorusModes; ++mode)
-        if (value < kChorusModes[mode + 1].value)
-            return mode;
-    return kNumChorusModes - 1;
-}
+constexpr int chorusModeIndex(float value) { return stepIndex(kChorusModes, kNumChorusModes, value); }
 
 // The mode buttons' tags, in mode order; the panel has no parameter of these numbers.
 constexpr long kFirstModeButtonTag = 5;

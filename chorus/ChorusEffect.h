@@ -19,7 +19,6 @@ protected:
     void applyParameter(VstInt32 index, float value) override;
     void updateMapping() override;
     float getReading() override { return chain.modulationReading(); }
-    int getModeNumber() override { return chain.modeNumber(); }
 
 private:
     ChorusChain chain;

@@ -64,7 +64,7 @@ function(add_lv2_bundle name)
   set(EDITION_HEADER ${BUNDLE_HEADER})
   set(EDITION_DESCRIPTION ${BUNDLE_DESCRIPTION})
   set(edition ${CMAKE_CURRENT_BINARY_DIR}/${name}_edition.cpp)
-  configure_file(${PROJECT_SOURCE_DIR}/platform/lv2/Edition.cpp.in ${edition} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/formats/lv2/Edition.cpp.in ${edition} @ONLY)
 
   add_library(${bundle}_dsp MODULE ${edition})
   target_link_libraries(${bundle}_dsp PRIVATE lv2_dsp_entry ${BUNDLE_EFFECT})

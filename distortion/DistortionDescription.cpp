@@ -48,7 +48,7 @@ const PanelDescription kPanel = {128, 234, 356, kControls, static_cast<int>(std:
 
 const EffectDescription kDistortionDescription = {
     "distortion",
-    fourCharCode('K', 'V', 'd', 'i'),
+    0x4B566469, // 'KVdi'
     kNumDistortionParameters,
     kDistortionOnOff,
     kParameters,

@@ -4,18 +4,19 @@
 #pragma once
 
 #include "PanelDescription.h"
-#include "VstInterface.h"
+
+#include <cstdint>
 
 constexpr const char* kVendorName = "KARVO";
 constexpr int kNumPrograms = 10;
 constexpr int kMaxParameters = 5;
-constexpr int kProgramNameSize = kVstMaxProgNameLen; // 23 visible characters and the zero
+constexpr int kProgramNameSize = 24; // 23 visible characters and the zero
 
 enum class DisplayRule
 {
     percent,   // "%i" of value x 100, truncated toward zero
     onOff,     // "off" at exactly 0, "on" otherwise
-    modeNumber // "%i" of the effect's current mode number
+    modeNumber // "%i" of the step the value selects, counted from 1
 };
 
 // A value a parameter is meant to take, with the name the panel gives it.
@@ -24,6 +25,16 @@ struct NamedValue
     float value;
     const char* name;
 };
+
+// The step (0..numSteps - 1) a stepped parameter's value selects: each step from its own value up
+// to the next one's, the first below that too, the last from its value on (and for NaN).
+constexpr int stepIndex(const NamedValue* steps, int numSteps, float value)
+{
+    for (int step = 0; step + 1 < numSteps; ++step)
+        if (value < steps[step + 1].value)
+            return step;
+    return numSteps - 1;
+}
 
 struct ParameterInfo
 {
@@ -46,18 +57,18 @@ struct FactoryProgram
 // Indices at or above the parameter count through which effect and editor talk.
 struct PseudoParameters
 {
-    VstInt32 reading; // level (distortion) or modulation (chorus) reading
-    VstInt32 program; // current program number as a float
-    VstInt32 dump;    // 1.0 writes the parameter dump
-    VstInt32 refresh; // the refresh request
+    std::int32_t reading; // level (distortion) or modulation (chorus) reading
+    std::int32_t program; // current program number as a float
+    std::int32_t dump;    // 1.0 writes the parameter dump
+    std::int32_t refresh; // the refresh request
 };
 
 struct EffectDescription
 {
     const char* productName;
-    VstInt32 uniqueId;
-    VstInt32 numParams;
-    VstInt32 onOff;                        // the parameter that switches the effect on
+    std::int32_t uniqueId; // four characters, the first in the highest byte
+    std::int32_t numParams;
+    std::int32_t onOff;                    // the parameter that switches the effect on
     const ParameterInfo* parameters;       // numParams entries
     const FactoryProgram* factoryPrograms; // kNumPrograms entries
     PseudoParameters pseudo;

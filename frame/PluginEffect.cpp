@@ -1,10 +1,9 @@
 #include "PluginEffect.h"
 
 #include "AEffEditor.h"
+#include "ParameterText.h"
 #include "Platform.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -26,19 +25,6 @@ void copyName(char* text, const ProgramName& name)
     char whole[kProgramNameSize];
     name.copyTo(whole);
     copyText(text, whole, kProgramNameSize);
-}
-
-// value x 100 truncated toward zero; saturates instead of leaving the int range, NaN reads 0.
-int percentOf(float value)
-{
-    const double percent = static_cast<double>(value) * 100.0;
-    if (std::isnan(percent))
-        return 0;
-    if (percent >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (percent <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(percent);
 }
 } // namespace
 
@@ -115,7 +101,7 @@ void PluginEffect::initPrograms()
             programs[p].values[i].store(description.factoryPrograms[p].value(i), std::memory_order_relaxed);
         programs[p].name.assign(description.factoryPrograms[p].name);
     }
-    setProgram(0);
+    PluginEffect::setProgram(0);
 }
 
 void PluginEffect::setProgramName(char* name) { programs[getProgram()].name.assign(name); }
@@ -136,19 +122,7 @@ void PluginEffect::getParameterDisplay(VstInt32 index, char* text)
 {
     if (!isParameter(index))
         return;
-    const float value = target(index);
-    switch (description.parameters[index].display)
-    {
-    case DisplayRule::percent:
-        std::snprintf(text, kVstMaxParamStrLen, "%i", percentOf(value));
-        break;
-    case DisplayRule::onOff:
-        copyText(text, value == 0.0f ? "off" : "on", kVstMaxParamStrLen);
-        break;
-    case DisplayRule::modeNumber:
-        std::snprintf(text, kVstMaxParamStrLen, "%i", getModeNumber());
-        break;
-    }
+    formatParameterValue(description.parameters[index], target(index), text);
 }
 
 void PluginEffect::getParameterName(VstInt32 index, char* text)

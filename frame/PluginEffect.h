@@ -58,7 +58,6 @@ protected:
     virtual void updateMapping() = 0;
     // The level or modulation reading the editor polls.
     virtual float getReading() = 0;
-    virtual int getModeNumber() { return 0; }
 
     float target(VstInt32 index) const { return targets[index].load(std::memory_order_relaxed); }
     void setTarget(VstInt32 index, float value) { targets[index].store(value, std::memory_order_relaxed); }

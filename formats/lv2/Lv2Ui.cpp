@@ -1,12 +1,13 @@
-// The LV2 UI entry: an X11 UI showing the plug-in's own panel in the host's parent window,
-// built on a PortMirror instead of the effect and driven by the host's idle calls. The panel's
+// The LV2 UI entry: an X11 UI showing the plug-in's own panel in the host's parent window, built
+// on the stand-in effect of a panel whose effect runs elsewhere and driven by the host's idle
+// calls. The panel's gestures become port writes and touches. The panel's
 // scale is the host's ui:scaleFactor when its options give one, otherwise the desktop's, as for
 // the VST 2 editor.
 #include "AEffGUIEditor.h"
 #include "CFrame.h"
 #include "Lv2Edition.h"
+#include "PanelEffect.h"
 #include "PluginEntry.h"
-#include "PortMirror.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
@@ -46,12 +47,11 @@ float hostScaleFactor(const LV2_Feature* const* features)
     return 0.0f;
 }
 
-class Lv2Ui
+class Lv2Ui : public hosting::PanelGestures
 {
 public:
     Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch)
-        : write(write), controller(controller), touch(touch),
-          mirror(editionDescription(), {writePort, touch ? touchPort : nullptr, this})
+        : write(write), controller(controller), touch(touch), panelEffect(editionDescription(), *this)
     {
     }
 
@@ -59,7 +59,7 @@ public:
     // window and size; false when the panel cannot be shown there.
     bool open(void* parent, float hostFactor, const LV2UI_Resize* resize, LV2UI_Widget* widget)
     {
-        editor = static_cast<AEffGUIEditor*>(createEditorInstance(&mirror));
+        editor = static_cast<AEffGUIEditor*>(createEditorInstance(&panelEffect));
         if (!editor)
             return false;
         // A factor the editor does not take (none, not finite, not above 0) leaves the desktop's.
@@ -82,23 +82,35 @@ public:
             return;
         const float value = *static_cast<const float*>(buffer);
         if (ports.isParameter(port))
-            mirror.parameterChanged(static_cast<int>(port), value);
+        {
+            panelEffect.parameterChanged(static_cast<int>(port), value);
+            panelEffect.followProgramOfValues();
+        }
         else if (port == static_cast<std::uint32_t>(ports.reading()))
-            mirror.readingChanged(value);
+            panelEffect.readingChanged(value);
     }
 
     void idle() { editor->idle(); }
 
-private:
-    static void writePort(void* context, std::uint32_t port, float value)
+    void beginEdit(int index) override { touchPort(index, true); }
+    void performEdit(int index, float value) override { writePort(index, value); }
+    void endEdit(int index) override { touchPort(index, false); }
+    // Every port takes the program's value.
+    void chooseProgram(int program) override
     {
-        auto* ui = static_cast<Lv2Ui*>(context);
-        ui->write(ui->controller, port, sizeof value, 0, &value);
+        for (int i = 0; i < ports.numParams; ++i)
+            writePort(i, editionDescription().factoryPrograms[program].value(i));
     }
-    static void touchPort(void* context, std::uint32_t port, bool grabbed)
+
+private:
+    void writePort(int port, float value)
     {
-        auto* ui = static_cast<Lv2Ui*>(context);
-        ui->touch->touch(ui->touch->handle, port, grabbed);
+        write(controller, static_cast<std::uint32_t>(port), sizeof value, 0, &value);
+    }
+    void touchPort(int port, bool grabbed)
+    {
+        if (touch)
+            touch->touch(touch->handle, static_cast<std::uint32_t>(port), grabbed);
     }
 
     LV2UI_Write_Function write;
@@ -106,7 +118,7 @@ private:
     const LV2UI_Touch* touch;
     const lv2::Ports ports{editionDescription()};
     // Owns the editor and closes it with itself.
-    PortMirror mirror;
+    hosting::PanelEffect panelEffect;
     AEffGUIEditor* editor = nullptr;
 };
 
