@@ -48,6 +48,8 @@ CFrame::~CFrame()
 
 void* CFrame::getSystemWindow() const { return window->getHandle(); }
 
+int CFrame::getEventSource() const { return window->eventSource(); }
+
 long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
 
 CDrawContext* CFrame::getDrawContext() { return &image->getContext(); }

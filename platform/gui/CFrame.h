@@ -28,6 +28,8 @@ public:
     bool isOpen() const { return open; }
     // The system window the panel is shown in, or null when it draws only into memory.
     void* getSystemWindow() const;
+    // What wakes a host's event loop for idle (PlatformWindow::eventSource); -1 offscreen.
+    int getEventSource() const;
     const CRect& getViewSize() const { return size; }
     // Device pixels per panel pixel: 1, or 2 on a screen of double density. Views, pointer events
     // and keys work in panel pixels whatever the scale.

@@ -25,6 +25,9 @@ public:
     virtual void hideList() = 0;
     // The window the panel is shown in (an X11 Window id or an HWND), for hosts that embed it.
     virtual void* getHandle() const = 0;
+    // The file descriptor that becomes readable when events wait (the X connection), for hosts
+    // that run the panel from their own event loop; -1 where there is none.
+    virtual int eventSource() const { return -1; }
 };
 
 // Defined by the system back end the plug-in links (kit_x11 on Linux).

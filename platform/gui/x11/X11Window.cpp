@@ -281,6 +281,7 @@ public:
     }
 
     void* getHandle() const override { return reinterpret_cast<void*>(panel.id); }
+    int eventSource() const override { return ConnectionNumber(display); }
 
 private:
     void openPopup(const COptionMenuList& list)
