@@ -2,9 +2,10 @@
 # lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), doc to
 # share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
 # to exactly these.
-set(KARVO_EXPECTED_VST distortion.so chorus.so)
+set(KARVO_EXPECTED_VST "")
 set(KARVO_EXPECTED_LV2 "")
-foreach(plugin distortion chorus)
+foreach(plugin IN LISTS KARVO_EFFECTS)
+  list(APPEND KARVO_EXPECTED_VST ${plugin}.so)
   foreach(file manifest.ttl karvo-${plugin}.ttl presets.ttl karvo-${plugin}_dsp.so karvo-${plugin}_ui.so)
     list(APPEND KARVO_EXPECTED_LV2 karvo-${plugin}.lv2/${file})
   endforeach()
