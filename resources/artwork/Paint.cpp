@@ -16,13 +16,18 @@ void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.
 
 // ---- canvas
 
-Canvas::Canvas(int width, int height, int scale)
-    : width(width), height(height), scale(scale),
-      surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale)), context(nullptr)
+Canvas::Canvas(int width, int height, double scale)
+    : Canvas(width, height, scale, scaledLength(width, scale), scaledLength(height, scale))
+{
+}
+
+Canvas::Canvas(int width, int height, double scale, int pixelWidth, int pixelHeight)
+    : width(width), height(height), scale(scale), pixelWidth(pixelWidth), pixelHeight(pixelHeight),
+      surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight)), context(nullptr)
 {
     // Drawing units become pixels through the surface, so a surface painted onto this one from
     // another canvas of the same scale lands pixel for pixel.
-    if (scale != 1)
+    if (scale != 1.0)
         cairo_surface_set_device_scale(surface, scale, scale);
     context = cairo_create(surface);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -56,7 +61,6 @@ std::uint32_t* Canvas::row(int y)
 RgbImage Canvas::rgb()
 {
     beginPixels();
-    const int pixelWidth = width * scale, pixelHeight = height * scale;
     RgbImage image{pixelWidth, pixelHeight, {}};
     image.pixels.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
     for (int y = 0; y < pixelHeight; ++y)
@@ -69,7 +73,7 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
 {
     beginPixels();
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width * scale; ++x)
+        for (int x = 0; x < pixelWidth; ++x)
         {
             const int sx = std::clamp(fromX + x, 0, from.width - 1);
             const int sy = std::clamp(fromY + y, 0, from.height - 1);
@@ -199,13 +203,14 @@ void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Col
                   double streaks, double grain)
 {
     Noise noise(seed);
-    const int scale = canvas.getScale();
-    x0 *= scale, y0 *= scale, x1 *= scale, y1 *= scale;
+    const double scale = canvas.getScale();
+    x0 = scaledLength(x0, scale), y0 = scaledLength(y0, scale);
+    x1 = scaledLength(x1, scale), y1 = scaledLength(y1, scale);
     const int w = x1 - x0, h = y1 - y0;
     // Streaks: white noise smeared along each row, plus a per-row offset, the mark a
     // brush leaves; grain is left unsmeared. A brush stroke is as long at every scale.
     std::vector<double> streak(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const int run = 24 * scale;
+    const int run = scaledLength(24, scale);
     for (int y = 0; y < h; ++y)
     {
         std::vector<double> raw(static_cast<std::size_t>(w + run));
@@ -243,7 +248,7 @@ void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r,
 {
     double scale = 1.0;
     cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
-    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2, static_cast<int>(scale));
+    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2, scale);
     brushedMetal(metal, 0, 0, metal.getWidth(), metal.getHeight(), top, bottom, seed, streaks, grain);
     cairo_save(cr);
     roundedRect(cr, x, y, w, h, r);

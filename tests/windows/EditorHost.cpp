@@ -29,7 +29,7 @@ namespace
 using namespace testing_support;
 
 // The panel the window must show, as the plug-in's description has it (places in panel pixels);
-// its bitmaps are the plug-in's files, both sets, embedded in this program under their ids raised
+// its bitmaps are the plug-in's files, every set, embedded in this program under their ids raised
 // by idOffset (see CMakeLists.txt) and decoded by the kit.
 struct Panel
 {
@@ -37,7 +37,7 @@ struct Panel
     long idOffset;
 };
 
-const Panel kPanels[] = {{kDistortionDescription, 1000}, {kChorusDescription, 2000}};
+const Panel kPanels[] = {{kDistortionDescription, 10000}, {kChorusDescription, 20000}};
 
 const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 {
