@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -11,33 +12,63 @@ namespace
 {
 
 // A control's strip at scale over the background at its place: the pixels before the control is
-// drawn over them and after. Each frame is a whole number of rows.
+// drawn over them and after, each frame a whole number of rows.
 struct Strip
 {
     RgbImage under, drawn;
     int frameRows;
 };
 
+// One frame of a control over what the canvas holds, the frame's top-left corner at the origin.
+void drawFrame(cairo_t* cr, const PanelLook& look, const PanelControl& control, int frame)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, control.width, control.frameHeight);
+    cairo_clip(cr);
+    look.drawControl(cr, control, frame);
+    cairo_restore(cr);
+}
+
 Strip drawStrip(const PanelLook& look, const PanelControl& control, const RgbImage& background, double scale)
 {
+    const int left = scaledLength(control.left, scale), top = scaledLength(control.top, scale);
     const int frameRows = scaledLength(control.frameHeight, scale);
-    Canvas canvas(control.width, control.bitmapHeight(), scale, scaledLength(control.width, scale),
-                  frameRows * control.bitmapFrames);
-    for (int frame = 0; frame < control.bitmapFrames; ++frame)
-        canvas.paste(background, scaledLength(control.left, scale), scaledLength(control.top, scale), frame * frameRows,
-                     frameRows);
-    Strip strip{canvas.rgb(), {}, frameRows};
-    cairo_t* cr = canvas.getContext();
+    if (scale == std::ceil(scale))
+    {
+        // At a whole density the control's place is a whole pixel, and the frames are drawn down
+        // one canvas.
+        Canvas canvas(control.width, control.bitmapHeight(), scale);
+        for (int frame = 0; frame < control.bitmapFrames; ++frame)
+            canvas.paste(background, left, top, frame * frameRows, frameRows);
+        Strip strip{canvas.rgb(), {}, frameRows};
+        cairo_t* cr = canvas.getContext();
+        for (int frame = 0; frame < control.bitmapFrames; ++frame)
+        {
+            cairo_save(cr);
+            cairo_translate(cr, 0, frame * control.frameHeight);
+            drawFrame(cr, look, control, frame);
+            cairo_restore(cr);
+        }
+        strip.drawn = canvas.rgb();
+        return strip;
+    }
+    // Between them each frame is drawn on its own canvas, whose pixels the density above would
+    // have (see Canvas), with the control where it lies on the panel, the fraction of a pixel
+    // off the whole pixel the strip starts at.
+    const int width = scaledLength(control.width, scale);
+    Strip strip{
+        {width, frameRows * control.bitmapFrames, {}}, {width, frameRows * control.bitmapFrames, {}}, frameRows};
     for (int frame = 0; frame < control.bitmapFrames; ++frame)
     {
-        cairo_save(cr);
-        cairo_translate(cr, 0, frame * frameRows / scale);
-        cairo_rectangle(cr, 0, 0, control.width, control.frameHeight);
-        cairo_clip(cr);
-        look.drawControl(cr, control, frame);
-        cairo_restore(cr);
+        Canvas canvas(control.width, control.frameHeight, scale);
+        canvas.paste(background, left, top, 0, frameRows);
+        const RgbImage under = canvas.rgb();
+        canvas.setOrigin(left / scale - control.left, top / scale - control.top);
+        drawFrame(canvas.getContext(), look, control, frame);
+        const RgbImage drawn = canvas.rgb();
+        strip.under.pixels.insert(strip.under.pixels.end(), under.pixels.begin(), under.pixels.end());
+        strip.drawn.pixels.insert(strip.drawn.pixels.end(), drawn.pixels.begin(), drawn.pixels.end());
     }
-    strip.drawn = canvas.rgb();
     return strip;
 }
 

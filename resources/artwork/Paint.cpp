@@ -17,12 +17,8 @@ void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.
 // ---- canvas
 
 Canvas::Canvas(int width, int height, double scale)
-    : Canvas(width, height, scale, scaledLength(width, scale), scaledLength(height, scale))
-{
-}
-
-Canvas::Canvas(int width, int height, double scale, int pixelWidth, int pixelHeight)
-    : width(width), height(height), scale(scale), pixelWidth(pixelWidth), pixelHeight(pixelHeight),
+    : width(width), height(height), scale(scale), pixelWidth(scaledLength(width, scale)),
+      pixelHeight(scaledLength(height, scale)),
       surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight)), context(nullptr)
 {
     // Drawing units become pixels through the surface, so a surface painted onto this one from
@@ -80,6 +76,12 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
             row(toY + y)[x] = from.at(sx, sy);
         }
     endPixels();
+}
+
+void Canvas::setOrigin(double x, double y)
+{
+    cairo_surface_flush(surface);
+    cairo_surface_set_device_offset(surface, -x * scale, -y * scale);
 }
 
 bool Canvas::savePng(const std::string& path)
@@ -155,6 +157,80 @@ double textWidth(cairo_t* cr, Font font, double size, const std::string& s, doub
     return width;
 }
 
+namespace
+{
+
+// The density a picture at scale takes its pixel-made parts from: its own where it is whole, the
+// next whole one above otherwise.
+double wholeScaleOf(double scale) { return std::ceil(scale); }
+
+double deviceScaleOf(cairo_t* cr)
+{
+    double scale = 1.0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
+    return scale;
+}
+
+// One line of text with its pen at (x, y). At a whole density the rasteriser sets each glyph on a
+// whole pixel, hinted to that pixel grid. Between densities the text is what the density above
+// sets, glyph for glyph: the same places and the same hinted outlines, filled at the finer scale.
+void showText(cairo_t* cr, double x, double y, const char* utf8)
+{
+    cairo_move_to(cr, x, y);
+    const double scale = deviceScaleOf(cr);
+    const double whole = wholeScaleOf(scale);
+    if (scale == whole)
+    {
+        cairo_show_text(cr, utf8);
+        return;
+    }
+    // Nothing is drawn on it: it only lends its pixel grid, without bounds.
+    cairo_surface_t* grid = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_surface_set_device_scale(grid, whole, whole);
+    cairo_t* above = cairo_create(grid);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(above, &matrix);
+    cairo_set_font_face(above, cairo_get_font_face(cr));
+    cairo_get_font_matrix(cr, &matrix);
+    cairo_set_font_matrix(above, &matrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(cr, options);
+    cairo_set_font_options(above, options);
+    cairo_font_options_destroy(options);
+
+    // The density above holds the pen in 1/256 of its pixels, and rounds each glyph's place to
+    // a whole pixel, halves up.
+    const auto pixelOf = [whole](double unit) { return unit * whole; };
+    const auto unitOf = [whole](double pixel) { return pixel / whole; };
+    cairo_user_to_device(above, &x, &y);
+    x = unitOf(std::nearbyint(pixelOf(x) * 256) / 256);
+    y = unitOf(std::nearbyint(pixelOf(y) * 256) / 256);
+    cairo_device_to_user(above, &x, &y);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(above), x, y, utf8, -1, &glyphs, &count, nullptr, nullptr,
+                                     nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        cairo_user_to_device(above, &glyphs[i].x, &glyphs[i].y);
+        glyphs[i].x = unitOf(std::floor(pixelOf(glyphs[i].x) + 0.5));
+        glyphs[i].y = unitOf(std::floor(pixelOf(glyphs[i].y) + 0.5));
+        cairo_device_to_user(above, &glyphs[i].x, &glyphs[i].y);
+    }
+    cairo_glyph_path(above, glyphs, count);
+    cairo_glyph_free(glyphs);
+    cairo_path_t* outlines = cairo_copy_path(above);
+    cairo_new_path(cr);
+    cairo_append_path(cr, outlines);
+    cairo_fill(cr);
+    cairo_path_destroy(outlines);
+    cairo_destroy(above);
+    cairo_surface_destroy(grid);
+}
+
+} // namespace
+
 double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align, double tracking)
 {
     const double width = textWidth(cr, font, size, s, tracking);
@@ -162,8 +238,7 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
     if (tracking == 0.0)
     {
         // Whole strings keep the font's kerning.
-        cairo_move_to(cr, pen, y);
-        cairo_show_text(cr, s.c_str());
+        showText(cr, pen, y, s.c_str());
         return width;
     }
     for (char c : s)
@@ -171,8 +246,7 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
         const char letter[2] = {c, 0};
         cairo_text_extents_t e;
         cairo_text_extents(cr, letter, &e);
-        cairo_move_to(cr, pen, y);
-        cairo_show_text(cr, letter);
+        showText(cr, pen, y, letter);
         pen += e.x_advance + tracking;
     }
     return width;
@@ -202,8 +276,23 @@ double Noise::next()
 void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Color bottom, std::uint64_t seed,
                   double streaks, double grain)
 {
-    Noise noise(seed);
     const double scale = canvas.getScale();
+    if (scale != wholeScaleOf(scale))
+    {
+        // The grain is made pixel by pixel, at whole densities only: between them the metal is
+        // that of the density above, reduced.
+        Canvas whole(x1 - x0, y1 - y0, wholeScaleOf(scale));
+        brushedMetal(whole, 0, 0, x1 - x0, y1 - y0, top, bottom, seed, streaks, grain);
+        cairo_t* cr = canvas.getContext();
+        cairo_save(cr);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, whole.getSurface(), x0, y0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    Noise noise(seed);
     x0 = scaledLength(x0, scale), y0 = scaledLength(y0, scale);
     x1 = scaledLength(x1, scale), y1 = scaledLength(y1, scale);
     const int w = x1 - x0, h = y1 - y0;
@@ -246,9 +335,9 @@ void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Col
 void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Color top, Color bottom,
                   std::uint64_t seed, double streaks, double grain)
 {
-    double scale = 1.0;
-    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
-    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2, scale);
+    // Made at a whole density (see brushedMetal) and reduced, if need be, as it is painted.
+    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2,
+                 wholeScaleOf(deviceScaleOf(cr)));
     brushedMetal(metal, 0, 0, metal.getWidth(), metal.getHeight(), top, bottom, seed, streaks, grain);
     cairo_save(cr);
     roundedRect(cr, x, y, w, h, r);

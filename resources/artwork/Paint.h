@@ -21,14 +21,15 @@ Color scale(Color c, double k);
 void setColor(cairo_t* cr, Color c, double alpha = 1.0);
 
 // A picture drawn in drawing units, each scale x scale pixels: the same drawing code makes the
-// bitmaps for screens of normal density (scale 1), of double (2) and triple (3), and the pictures
-// of a panel at any scale between; a length in units becomes the nearest whole number of pixels.
+// bitmaps for screens of normal density (scale 1), double (2) and triple (3), and pictures of a
+// panel at any scale between; a length in units becomes the nearest whole number of pixels.
+// Between whole densities, what is made pixel by pixel (brushed metal, the glyphs' places and
+// hinting) is that of the whole density above, so that such a picture shows what the bitmaps
+// drawn for that density show, only drawn at its own scale.
 class Canvas
 {
 public:
     Canvas(int width, int height, double scale = 1.0);
-    // With as many pixels as given: a film strip whose frames are each a whole number of rows.
-    Canvas(int width, int height, double scale, int pixelWidth, int pixelHeight);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -46,6 +47,8 @@ public:
     // Copies the part of `from` at pixel (fromX, fromY), as wide as the canvas and rows high, to
     // pixel row toY.
     void paste(const RgbImage& from, int fromX, int fromY, int toY, int rows);
+    // Where the top-left pixel's corner lies, in drawing units, for what is drawn from now on.
+    void setOrigin(double x, double y);
     bool savePng(const std::string& path);
 
     // Per-pixel access; call begin before and end after touching the pixels.
