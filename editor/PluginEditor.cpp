@@ -60,7 +60,7 @@ bool PluginEditor::open(void* parentWindow)
     for (int i = 0; i < panel.numControls; ++i)
         bitmaps[i] = new CBitmap(panel.controls[i].bitmapId, scale);
 
-    frame = new CFrame(CRect(0, 0, panel.width, panel.height), parentWindow, this);
+    createFrame(CRect(0, 0, panel.width, panel.height));
     frame->setBackground(backgroundAt(scale));
     for (int i = 0; i < panel.numControls; ++i)
     {
