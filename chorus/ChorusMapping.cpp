@@ -3,7 +3,6 @@
 #include "ChorusChain.h"
 
 #include "ChorusDescription.h"
-
 #include "Clamp.h"
 #include "ParameterGlide.h"
 #include "Tuning.h"
