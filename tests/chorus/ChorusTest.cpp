@@ -234,7 +234,7 @@ TEST(ChorusRates, ResumesAtChangingRatesStayFiniteAndBounded)
 // reset); the read position is folded back into it.
 TEST(ChorusRates, FactoryProgramsInLargeHostBlocksStayFiniteAndBounded)
 {
-    for (VstInt32 program = 0; program < 10; ++program)
+    for (VstInt32 program = 0; program < kNumPrograms; ++program)
     {
         Instance fx(kChorus);
         fx->setProgram(program);
