@@ -47,7 +47,7 @@ void DistortionChain::resume()
 // The block's stages in the order the sound passes them, each over the whole block with both
 // channels side by side in the lanes of the stereo blocks; wetBuffer carries the signal from
 // one to the next. Flattened: the passes are compiled into this one body.
-[[gnu::flatten]] void DistortionChain::runStages(const float* const* inputs, int n, StereoSample offset)
+[[gnu::flatten]] void DistortionChain::runPasses(const float* const* inputs, int n, StereoSample offset)
 {
     conditionInput(inputs, n, offset);
     driveIntoClipper(n, offset);
@@ -150,7 +150,7 @@ void DistortionChain::processBlock(const float* const* inputs, float* const* out
         updateCoefficients(pendingRate.load(std::memory_order_relaxed));
 
     const double drive = smoothed[kDrive];
-    runStages(inputs, n, StereoSample(static_cast<double>(denormalOffset.value)));
+    runPasses(inputs, n, StereoSample(static_cast<double>(denormalOffset.value)));
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * drive / (2.0 * drive + 1.0);

@@ -48,7 +48,7 @@ public:
 private:
     // The stages of one block from the input to the output clipper, into wetBuffer; offset is
     // the block's denormal offset.
-    void runStages(const float* const* inputs, int n, StereoSample offset);
+    void runPasses(const float* const* inputs, int n, StereoSample offset);
     void conditionInput(const float* const* inputs, int n, StereoSample offset);
     void driveIntoClipper(int n, StereoSample offset);
     void levelBothChannels(int n, StereoSample offset);
