@@ -180,3 +180,22 @@ TEST(ChorusChainBlockStart, TheLfoSetUpSettlesTheRateBeforeTheShelvesAreDesigned
         EXPECT_EQ(rig.render(input) == expected, cases[n].as44100) << "case " << n;
     }
 }
+
+// A glide runs the two the other way round, the mode set-up first: a Speed change still gliding
+// at such a rate, with no request left, has the shelves of its first block designed for that
+// rate, where the request would have settled the rate first.
+TEST(ChorusChainBlockStart, AGlideRunsTheModeSetUpBeforeTheLfoSetUp)
+{
+    const Stereo input = noise(ChorusChain::kBlockSize * 50, 0.5f);
+    const auto run = [&input](bool requested) {
+        ChorusRig rig(kLightFunk);
+        rig.rate.store(150000.0f);
+        rig.targets[kSpeed].store(0.6f);
+        if (requested)
+            rig.chain.requestUpdate(kSpeed);
+        const Stereo output = rig.render(input);
+        EXPECT_EQ(rig.rate.load(), 44100.0f) << requested;
+        return output;
+    };
+    EXPECT_NE(run(false), run(true));
+}
