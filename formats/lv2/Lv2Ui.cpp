@@ -71,8 +71,10 @@ public:
         // The panel's own size in device pixels: LV2 hosts fit their window to the UI's (the
         // VST 2 editor's rectangle adds a margin for hosts that do not).
         if (resize)
-            resize->ui_resize(resize->handle, frame->getViewSize().getWidth() * frame->getScale(),
-                              frame->getViewSize().getHeight() * frame->getScale());
+        {
+            const CRect size = toDevice(frame->getViewSize(), frame->getScale());
+            resize->ui_resize(resize->handle, size.getWidth(), size.getHeight());
+        }
         return true;
     }
 

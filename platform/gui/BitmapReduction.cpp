@@ -66,8 +66,8 @@ std::vector<std::uint32_t> reduceStrip(const std::uint32_t* source, int drawnSca
 {
     const int sourceWidth = place.width * drawnScale;
     const int sourceRows = place.frameHeight * drawnScale;
-    const int width = scaledLength(place.width, scale);
-    const int rows = scaledLength(place.frameHeight, scale);
+    const int width = scaledSpan(place.left, place.width, scale);
+    const int rows = scaledSpan(place.top, place.frameHeight, scale);
     const std::vector<Taps> across =
         tapsOf(width, scaledLength(place.left, scale), place.left, sourceWidth, drawnScale, scale);
     const std::vector<Taps> down =

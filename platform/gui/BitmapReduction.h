@@ -21,8 +21,9 @@ struct StripPlace
 
 // source: the strip as drawn at drawnScale, rows top first, each pixel 0xffRRGGBB,
 // place.width x drawnScale wide and place.frames x place.frameHeight x drawnScale high.
-// Returns its pixels on a panel shown at scale (at most drawnScale), in the same form: each frame
-// scaledLength(frameHeight, scale) rows, filtered from its own frame only, and the picture
+// Returns its pixels on a panel shown at scale (at most drawnScale), in the same form: as wide and
+// each frame as high as the place spans at scale (scaledSpan), filtered from its own frame only,
+// and the picture
 // sampled where the panel at that scale has it, so that a strip whose first pixel is a fraction
 // of a pixel off its place still lines up with the panel around it.
 std::vector<std::uint32_t> reduceStrip(const std::uint32_t* source, int drawnScale, const StripPlace& place,

@@ -14,4 +14,11 @@ constexpr double kLargestPanelScale = 3.0;
 double panelScaleOf(double factor);
 
 // A length of the panel, in panel pixels, shown at scale: the nearest whole number of pixels.
+// A place on the panel is scaled the same way, so every edge lands on the nearest pixel edge.
 inline int scaledLength(int length, double scale) { return static_cast<int>(std::lround(length * scale)); }
+// The pixels a run of length panel pixels from start covers at scale: runs side by side stay
+// side by side, each as long as its edges make it.
+inline int scaledSpan(int start, int length, double scale)
+{
+    return scaledLength(start + length, scale) - scaledLength(start, scale);
+}

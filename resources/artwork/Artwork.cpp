@@ -32,7 +32,7 @@ void drawFrame(cairo_t* cr, const PanelLook& look, const PanelControl& control, 
 Strip drawStrip(const PanelLook& look, const PanelControl& control, const RgbImage& background, double scale)
 {
     const int left = scaledLength(control.left, scale), top = scaledLength(control.top, scale);
-    const int frameRows = scaledLength(control.frameHeight, scale);
+    const int frameRows = scaledSpan(control.top, control.frameHeight, scale);
     if (scale == std::ceil(scale))
     {
         // At a whole density the control's place is a whole pixel, and the frames are drawn down
@@ -55,15 +55,14 @@ Strip drawStrip(const PanelLook& look, const PanelControl& control, const RgbIma
     // Between them each frame is drawn on its own canvas, whose pixels the density above would
     // have (see Canvas), with the control where it lies on the panel, the fraction of a pixel
     // off the whole pixel the strip starts at.
-    const int width = scaledLength(control.width, scale);
+    const int width = scaledSpan(control.left, control.width, scale);
     Strip strip{
         {width, frameRows * control.bitmapFrames, {}}, {width, frameRows * control.bitmapFrames, {}}, frameRows};
     for (int frame = 0; frame < control.bitmapFrames; ++frame)
     {
-        Canvas canvas(control.width, control.frameHeight, scale);
+        Canvas canvas(control.left, control.top, control.width, control.frameHeight, scale);
         canvas.paste(background, left, top, 0, frameRows);
         const RgbImage under = canvas.rgb();
-        canvas.setOrigin(left / scale - control.left, top / scale - control.top);
         drawFrame(canvas.getContext(), look, control, frame);
         const RgbImage drawn = canvas.rgb();
         strip.under.pixels.insert(strip.under.pixels.end(), under.pixels.begin(), under.pixels.end());

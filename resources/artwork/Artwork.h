@@ -39,8 +39,8 @@ struct DrawnPicture
 };
 
 // The same drawing at any scale in full colour, every control over the full-colour background:
-// what a panel shown at that scale ought to look like, each film-strip frame scaledLength of its
-// height and each control at scaledLength of its place.
+// what a panel shown at that scale ought to look like, each control as wide and each frame of its
+// strip as high as its place on the panel spans at that scale (PanelScale.h).
 std::vector<DrawnPicture> drawPanelPictures(const PanelLook& look, double scale);
 
 // Pieces both panels are made of, placed by their controls.

@@ -16,15 +16,20 @@ void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.
 
 // ---- canvas
 
-Canvas::Canvas(int width, int height, double scale)
-    : width(width), height(height), scale(scale), pixelWidth(scaledLength(width, scale)),
-      pixelHeight(scaledLength(height, scale)),
+Canvas::Canvas(int width, int height, double scale) : Canvas(0, 0, width, height, scale) {}
+
+Canvas::Canvas(int left, int top, int width, int height, double scale)
+    : width(width), height(height), scale(scale), pixelWidth(scaledSpan(left, width, scale)),
+      pixelHeight(scaledSpan(top, height, scale)),
       surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight)), context(nullptr)
 {
     // Drawing units become pixels through the surface, so a surface painted onto this one from
     // another canvas of the same scale lands pixel for pixel.
     if (scale != 1.0)
         cairo_surface_set_device_scale(surface, scale, scale);
+    const double offsetX = left * scale - scaledLength(left, scale), offsetY = top * scale - scaledLength(top, scale);
+    if (offsetX != 0.0 || offsetY != 0.0)
+        cairo_surface_set_device_offset(surface, offsetX, offsetY);
     context = cairo_create(surface);
     cairo_font_options_t* options = cairo_font_options_create();
     // Fixed here so that the text does not depend on the machine's font settings.
@@ -76,12 +81,6 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
             row(toY + y)[x] = from.at(sx, sy);
         }
     endPixels();
-}
-
-void Canvas::setOrigin(double x, double y)
-{
-    cairo_surface_flush(surface);
-    cairo_surface_set_device_offset(surface, -x * scale, -y * scale);
 }
 
 bool Canvas::savePng(const std::string& path)

@@ -30,6 +30,10 @@ class Canvas
 {
 public:
     Canvas(int width, int height, double scale = 1.0);
+    // The part of a panel at (left, top), width x height units: as many pixels as it spans at
+    // scale (scaledSpan), its units counted from its own corner, which lies the fraction of a
+    // pixel off the first pixel that rounding its place leaves.
+    Canvas(int left, int top, int width, int height, double scale);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -47,8 +51,6 @@ public:
     // Copies the part of `from` at pixel (fromX, fromY), as wide as the canvas and rows high, to
     // pixel row toY.
     void paste(const RgbImage& from, int fromX, int fromY, int toY, int rows);
-    // Where the top-left pixel's corner lies, in drawing units, for what is drawn from now on.
-    void setOrigin(double x, double y);
     bool savePng(const std::string& path);
 
     // Per-pixel access; call begin before and end after touching the pixels.

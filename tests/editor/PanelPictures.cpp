@@ -23,11 +23,11 @@ PanelPictures::PanelPictures(const EffectDescription& plugin, double scale) : pl
 PanelFrame PanelPictures::frame(int bitmapId, int frame) const
 {
     const Strip& strip = strips.at(bitmapId);
-    int frameHeight = plugin.panel.height;
+    int top = 0, frameHeight = plugin.panel.height;
     for (const PanelControl& control : plugin.panel)
         if (control.bitmapId == bitmapId)
-            frameHeight = control.frameHeight;
-    const int rows = scaledLength(frameHeight, scale);
+            top = control.top, frameHeight = control.frameHeight;
+    const int rows = scaledSpan(top, frameHeight, scale);
     PanelFrame picture{strip.width, rows, {}};
     const auto first = strip.pixels.begin() + static_cast<std::ptrdiff_t>(frame) * rows * strip.width;
     picture.pixels.assign(first, first + static_cast<std::ptrdiff_t>(rows) * strip.width);

@@ -23,8 +23,8 @@ public:
     // Draws every bitmap of plugin's panel at scale.
     PanelPictures(const EffectDescription& plugin, double scale);
 
-    // A frame of a bitmap (the background has frame 0 only): scaledLength of its width and of its
-    // frame height.
+    // A frame of a bitmap (the background has frame 0 only), as many pixels as its place on the
+    // panel spans at the scale.
     PanelFrame frame(int bitmapId, int frame) const;
 
 private:

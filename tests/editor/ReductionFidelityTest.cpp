@@ -63,8 +63,8 @@ TEST_P(ReducedArtwork, EveryFrameShownIsWithin30DecibelsOfTheDrawingAtThatScale)
     {
         const std::vector<std::uint32_t> reduced =
             reduceStrip(committed(*plugin, strip.bitmapId, drawnScale).data(), drawnScale, strip.place, scale);
-        const int width = scaledLength(strip.place.width, scale);
-        const int rows = scaledLength(strip.place.frameHeight, scale);
+        const int width = scaledSpan(strip.place.left, strip.place.width, scale);
+        const int rows = scaledSpan(strip.place.top, strip.place.frameHeight, scale);
         for (int frame = 0; frame < strip.shownFrames; ++frame)
         {
             const auto first = reduced.begin() + static_cast<std::ptrdiff_t>(frame) * width * rows;

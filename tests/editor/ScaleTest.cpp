@@ -1,7 +1,8 @@
 // The scale a host announces through effVendorSpecific: which factors are taken, the rectangle
-// they give, and a change of scale while the editor is open.
+// they give (the scale rule: 1 to 3 in quarters), and a change of scale while the editor is open.
 #include "GoldenValues.h"
 #include "PanelFixture.h"
+#include "PanelScale.h"
 
 #include <cstdlib>
 #include <limits>
@@ -32,26 +33,28 @@ class AnnouncedScale : public ::testing::TestWithParam<const PluginKind*>
 {
 };
 
-TEST_P(AnnouncedScale, FactorsFromOneAndThreeQuartersOnDoubleTheRectangleAtOnce)
+TEST_P(AnnouncedScale, TheHostsFactorGivesTheRectangleAtTheNearestQuarterFromOneToThree)
 {
     struct Case
     {
         float factor;
         VstIntPtr answer;
-        int scale; // of the rectangle afterwards; a factor not taken leaves the one before
+        double scale; // of the rectangle afterwards; a factor not taken leaves the one before
     };
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {2.0f, 1, 2},  {1.0f, 1, 1}, {1.75f, 1, 2},     {1.74f, 1, 1}, {3.0f, 1, 2},  {0.0f, 0, 2},
-        {-2.0f, 0, 2}, {kNaN, 0, 2}, {kInfinity, 0, 2}, {1.5f, 1, 1},  {-1.0f, 0, 1},
+        {1.0f, 1, 1.0},  {1.25f, 1, 1.25},    {1.5f, 1, 1.5}, {1.75f, 1, 1.75}, {2.0f, 1, 2.0},
+        {2.5f, 1, 2.5},  {3.0f, 1, 3.0},      {0.0f, 0, 3.0}, {kNaN, 0, 3.0},   {10.0f, 1, 3.0},
+        {-2.0f, 0, 3.0}, {kInfinity, 0, 3.0}, {1.1f, 1, 1.0}, {1.4f, 1, 1.5},   {0.5f, 1, 1.0},
     };
     testing_support::Instance fx(*GetParam());
     const auto [width, height] = normalRectOf(*GetParam());
     for (const Case& c : cases)
     {
         EXPECT_EQ(announceScale(*fx.plugin, c.factor), c.answer) << c.factor;
-        EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width * c.scale, height * c.scale)) << c.factor;
+        EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(scaledLength(width, c.scale), scaledLength(height, c.scale)))
+            << c.factor;
     }
     // Other vendors' requests are not ours.
     EXPECT_EQ(announceScale(*fx.plugin, 2.0f, 0), 0);
@@ -82,38 +85,45 @@ using ScaleChange = EditorWindowTest;
 
 TEST_P(ScaleChange, WhileOpenTheHostIsAskedToResizeAndThePanelFollowsAtOnceOnlyWhenItDoes)
 {
-    const int other = 3 - scale();
     const auto [width, height] = normalRectOf(kind());
     const PanelDescription& panel = kind().description.panel;
-    const auto panelAt = [&](int at) { return std::make_pair(panel.width * at, panel.height * at); };
-    openEditor();
-    ASSERT_EQ(window->editorSize(), panelAt(scale()));
+    const auto panelAt = [&](double at) {
+        return std::make_pair(scaledLength(panel.width, at), scaledLength(panel.height, at));
+    };
+    for (const double other : {3.0 - scale(), 1.5})
+    {
+        SCOPED_TRACE(other);
+        hostSide().sizeWindowAnswer = 0;
+        openEditor();
+        ASSERT_EQ(window->editorSize(), panelAt(scale()));
 
-    // A host that does not resize its window: the panel keeps its size until the next open.
-    ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(other)), 1);
-    const std::vector<host::Host::Call> asked = hostSide().calls(audioMasterSizeWindow);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(std::make_pair(asked[0].index, static_cast<int>(asked[0].value)),
-              std::make_pair(width * other, height * other));
-    window->idle();
-    EXPECT_EQ(window->editorSize(), panelAt(scale()));
-    window->close();
-    EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(width * other, height * other));
-    openEditor();
-    EXPECT_EQ(window->editorSize(), panelAt(other));
+        // A host that does not resize its window: the panel keeps its size until the next open.
+        ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(other)), 1);
+        const std::vector<host::Host::Call> asked = hostSide().calls(audioMasterSizeWindow);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(std::make_pair(asked[0].index, static_cast<int>(asked[0].value)),
+                  std::make_pair(scaledLength(width, other), scaledLength(height, other)));
+        window->idle();
+        EXPECT_EQ(window->editorSize(), panelAt(scale()));
+        window->close();
+        EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(scaledLength(width, other), scaledLength(height, other)));
+        openEditor();
+        EXPECT_EQ(window->editorSize(), panelAt(other));
 
-    // One that does: rebuilt at once, painted in full at the new scale.
-    hostSide().sizeWindowAnswer = 1;
-    ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(scale())), 1);
-    EXPECT_EQ(hostSide().calls(audioMasterSizeWindow).size(), 1u);
-    EXPECT_EQ(window->editorSize(), panelAt(scale()));
-    EXPECT_EQ(window->childWindows(), 1u);
-    EXPECT_EQ(art.mismatches(window->capture(), kind(), expectedFrames(-1)), 0);
+        // One that does: rebuilt at once, painted in full at the new scale.
+        hostSide().sizeWindowAnswer = 1;
+        ASSERT_EQ(announceScale(*fx.plugin, static_cast<float>(scale())), 1);
+        EXPECT_EQ(hostSide().calls(audioMasterSizeWindow).size(), 1u);
+        EXPECT_EQ(window->editorSize(), panelAt(scale()));
+        EXPECT_EQ(window->childWindows(), 1u);
+        EXPECT_EQ(art.mismatches(window->capture(), kind(), expectedFrames(-1)), 0);
 
-    // The same scale again asks for nothing.
-    hostSide().clearCalls();
-    ASSERT_EQ(announceScale(*fx.plugin, 0.5f + static_cast<float>(scale())), 1);
-    EXPECT_TRUE(hostSide().calls(audioMasterSizeWindow).empty());
+        // A factor that rounds to the same scale again asks for nothing.
+        hostSide().clearCalls();
+        ASSERT_EQ(announceScale(*fx.plugin, 0.1f + static_cast<float>(scale())), 1);
+        EXPECT_TRUE(hostSide().calls(audioMasterSizeWindow).empty());
+        window->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, ScaleChange, kBothPlugins, testing_support::kindName);

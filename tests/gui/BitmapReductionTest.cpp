@@ -37,7 +37,7 @@ TEST(BitmapReduction, EachFrameComesOutAtTheScaledSizeFromItsOwnFrameOnly)
         double scale;
     };
     const Case cases[] = {
-        {{162, 197, 45, 37, 2}, 2, 1.25}, // 56 x 46 a frame
+        {{162, 197, 45, 37, 2}, 2, 1.25}, // edges between pixels
         {{56, 175, 122, 54, 12}, 2, 1.5},
         {{21, 29, 70, 68, 55}, 3, 2.5},
         {{65, 244, 143, 16, 1}, 3, 2.75},
@@ -50,7 +50,8 @@ TEST(BitmapReduction, EachFrameComesOutAtTheScaledSizeFromItsOwnFrameOnly)
             drawn(place.width, place.frameHeight * place.frames, c.drawnScale,
                   [&](double, double y) { return static_cast<int>(y / place.frameHeight) % 2 ? kWhite : kBlack; });
         const std::vector<std::uint32_t> reduced = reduceStrip(strip.data(), c.drawnScale, place, c.scale);
-        const int width = scaledLength(place.width, c.scale), rows = scaledLength(place.frameHeight, c.scale);
+        const int width = scaledSpan(place.left, place.width, c.scale);
+        const int rows = scaledSpan(place.top, place.frameHeight, c.scale);
         ASSERT_EQ(reduced.size(), static_cast<std::size_t>(width) * rows * place.frames) << c.scale;
         for (int frame = 0; frame < place.frames; ++frame)
             for (int i = 0; i < width * rows; ++i)
@@ -76,7 +77,7 @@ TEST(BitmapReduction, AnEdgeStaysWithinAPixelOfWhereTheSmallerPanelHasIt)
                     return left + x + 0.5 / drawnScale < edge ? kBlack : kWhite;
                 });
                 const std::vector<std::uint32_t> reduced = reduceStrip(strip.data(), drawnScale, place, scale);
-                const int width = scaledLength(40, scale), first = scaledLength(left, scale);
+                const int width = scaledSpan(left, 40, scale), first = scaledLength(left, scale);
                 const double edgePixel = edge * scale - first; // in the reduced strip's pixels
                 for (int y = 0; y < scaledLength(10, scale); ++y)
                     for (int x = 0; x < width; ++x)
@@ -118,7 +119,8 @@ TEST(BitmapReduction, AStripOffAWholePixelLinesUpWithThePanelUnderIt)
             drawn(place.width, place.frameHeight, drawnScale,
                   [&](double x, double y) { return colourAt(place.left + x, place.top + y); });
         const std::vector<std::uint32_t> reduced = reduceStrip(strip.data(), drawnScale, place, scale);
-        const int width = scaledLength(place.width, scale), rows = scaledLength(place.frameHeight, scale);
+        const int width = scaledSpan(place.left, place.width, scale);
+        const int rows = scaledSpan(place.top, place.frameHeight, scale);
         const int left = scaledLength(place.left, scale), top = scaledLength(place.top, scale);
         // Away from the strip's ends, where the panel has picture the strip does not.
         for (int y = 3; y < rows - 3; ++y)

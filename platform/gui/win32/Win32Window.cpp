@@ -154,7 +154,7 @@ public:
         shownList = &list;
         if (!popup && !openPopup(list))
             return;
-        popupArea = toDevice(list.getViewSize(), frame.getScale());
+        popupArea = list.getImageArea();
         drawPopup();
     }
 
@@ -268,7 +268,7 @@ private:
     {
         if (!panel)
             return false;
-        const CRect area = toDevice(list.getViewSize(), frame.getScale());
+        const CRect area = list.getImageArea();
         POINT corner{area.left, area.top};
         ClientToScreen(panel, &corner);
         // Owned by the host's top-level window, so it stays above it and goes with it.

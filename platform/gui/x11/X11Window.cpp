@@ -269,7 +269,7 @@ public:
         if (!popup.id)
             openPopup(list);
         else
-            popupArea = toDevice(list.getViewSize(), frame.getScale());
+            popupArea = list.getImageArea();
         shownList = &list;
         drawPopup();
     }
@@ -286,7 +286,7 @@ public:
 private:
     void openPopup(const COptionMenuList& list)
     {
-        popupArea = toDevice(list.getViewSize(), frame.getScale());
+        popupArea = list.getImageArea();
         const int screen = DefaultScreen(display);
         int rootX = 0;
         int rootY = 0;
