@@ -13,11 +13,13 @@ PanelPictures::PanelPictures(const EffectDescription& plugin, double scale) : pl
     for (const artwork::PanelLook* candidate : {&artwork::distortionLook(), &artwork::chorusLook()})
         if (&candidate->plugin == &plugin)
             look = candidate;
-    if (!look || !artwork::loadFonts(ARTWORK_FONT_DIR))
+    // The fonts stay loaded for the program's life: releasing them resets cairo's caches, which
+    // the program's editors still use.
+    static const bool fonts = artwork::loadFonts(ARTWORK_FONT_DIR);
+    if (!look || !fonts)
         std::abort();
     for (artwork::DrawnPicture& picture : artwork::drawPanelPictures(*look, scale))
         strips[picture.id] = {picture.image.width, picture.image.height, std::move(picture.image.pixels)};
-    artwork::releaseFonts();
 }
 
 PanelFrame PanelPictures::frame(int bitmapId, int frame) const
