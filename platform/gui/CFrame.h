@@ -106,3 +106,23 @@ bool isSystemParentUsable(void* parent);
 // How much larger than normal the desktop draws for the screen that holds parent (null: the
 // desktop's default screen): 1.0 at normal density, 2.0 at double.
 double desktopScaleFactor(void* parent);
+
+// A plain child window of a host's window, for a format whose host keeps the one window it was
+// handed for the panel's whole life (an LV2 UI's widget) while frames inside it come and go, at
+// another scale say. It goes with its holder.
+class SystemHolder
+{
+public:
+    virtual ~SystemHolder() = default;
+    // The window, to open frames in and to hand the host.
+    virtual void* getHandle() const = 0;
+    // To width x height device pixels; a host's toolkit that reads the window's size in pixels
+    // of its own is told hostWidth x hostHeight where the window system carries such a word
+    // (X11's size hints).
+    virtual void resize(int width, int height, int hostWidth, int hostHeight) = 0;
+    // Puts the window back to its size when a host's toolkit made it another (one that took the
+    // size hints for device pixels); for every idle call.
+    virtual void keepSize() = 0;
+};
+// Null when parent is not a window the back end can use.
+std::unique_ptr<SystemHolder> createSystemHolder(void* parent, int width, int height);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -214,6 +215,53 @@ TEST_P(Lv2UiTest, TheHostsScaleFactorOptionGivesThePanelAtTheNearestQuarterFromO
             EXPECT_EQ(artworkMismatches(picture, static_cast<int>(expected)), 0);
         }
     }
+}
+
+// A host that changes ui:scaleFactor while the UI is open (the options interface's set) gets the
+// panel at the new scale at once, in the window it was handed, asked for at its new size.
+TEST_P(Lv2UiTest, ANewScaleFactorWhileOpenResizesThePanelInTheSameWindow)
+{
+    UiHost offered(kind());
+    offered.scale.factor = 1.0f;
+    inLv2Ui(
+        [&](host::EditorWindow& window) {
+            const LV2UI_Widget widget = offered.widget;
+            for (const float factor : {1.5f, 2.5f, 0.0f, 1.0f})
+            {
+                SCOPED_TRACE(factor);
+                const double shown = factor == 0.0f ? 2.5 : factor;
+                const auto panelAt =
+                    std::make_pair(scaledLength(panel().width, shown), scaledLength(panel().height, shown));
+                EXPECT_TRUE(offered.changeScale(factor));
+                window.idle();
+                EXPECT_EQ(std::make_pair(offered.requestedWidth, offered.requestedHeight), panelAt);
+                EXPECT_EQ(window.editorSize(), panelAt);
+                EXPECT_EQ(offered.widget, widget);
+                EXPECT_EQ(window.childWindows(), 1u);
+            }
+            EXPECT_EQ(artworkMismatches(window.capture(), 1), 0);
+        },
+        offered, panel().width * 3, panel().height * 3);
+}
+
+// Under GDK_SCALE the host's toolkit takes the size asked for in its own pixels, each that many
+// device pixels: the panel, at the desktop's 2x, asks for its size in those, and fills its window.
+TEST_P(Lv2UiTest, UnderGdkScaleTheSizeAskedForIsInTheToolkitsPixels)
+{
+    const char* saved = std::getenv("GDK_SCALE");
+    const std::string previous = saved ? saved : "";
+    setenv("GDK_SCALE", "2", 1);
+    UiHost desktop(kind());
+    std::pair<int, int> shown;
+    inLv2Ui([&](host::EditorWindow& window) { shown = window.editorSize(); }, desktop, panel().width * 2,
+            panel().height * 2);
+    if (saved)
+        setenv("GDK_SCALE", previous.c_str(), 1);
+    else
+        unsetenv("GDK_SCALE");
+    EXPECT_EQ(shown, std::make_pair(panel().width * 2, panel().height * 2));
+    EXPECT_EQ(std::make_pair(desktop.requestedWidth, desktop.requestedHeight),
+              std::make_pair(panel().width, panel().height));
 }
 
 TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouches)
