@@ -24,15 +24,6 @@ const clap::PluginParams& paramsOf(const clap_host::Instance& instance)
     return *instance.extension<clap::PluginParams>(clap::kExtParams);
 }
 
-// The values get_value answers.
-std::vector<double> valuesOf(const clap_host::Instance& instance, clap::Id count)
-{
-    std::vector<double> values;
-    for (clap::Id id = 0; id < count; ++id)
-        values.push_back(instance.value(id));
-    return values;
-}
-
 void flush(const clap_host::Instance& instance, const clap_host::EventList& in)
 {
     clap_host::EventList out;
@@ -192,7 +183,7 @@ TEST_P(ClapEdition, FlushAppliesValuesWhileNotProcessing)
     for (clap::Id id = 0; id < numParams; ++id)
         in.paramValue(0, id, expected[id]);
     flush(instance, in);
-    EXPECT_EQ(valuesOf(instance, numParams), expected);
+    EXPECT_EQ(valuesOf(instance, *edition.kind), expected);
 
     ASSERT_TRUE(instance.activate(48000.0));
     ASSERT_TRUE(instance.startProcessing());
@@ -232,7 +223,7 @@ TEST_P(ClapEdition, SavesItsStateAndLoadsItThroughStreamsOfAnyChunk)
     {
         clap_host::Instance restored(library(edition), host);
         ASSERT_TRUE(restored.load(whole, chunk)) << chunk;
-        EXPECT_EQ(valuesOf(restored, numParams), valuesOf(source, numParams));
+        EXPECT_EQ(valuesOf(restored, *edition.kind), valuesOf(source, *edition.kind));
         EXPECT_EQ(restored.save(), whole);
     }
 }
@@ -259,11 +250,11 @@ TEST_P(ClapEdition, RefusesBadStateAndKeepsItsValues)
     clap_host::EventList in;
     in.paramValue(0, 1, 0.75);
     flush(instance, in);
-    const std::vector<double> before = valuesOf(instance, numParams);
+    const std::vector<double> before = valuesOf(instance, *edition.kind);
     for (const std::vector<std::uint8_t>& bytes : bad)
     {
         EXPECT_FALSE(instance.load(bytes));
-        EXPECT_EQ(valuesOf(instance, numParams), before);
+        EXPECT_EQ(valuesOf(instance, *edition.kind), before);
     }
     const auto* state = instance.extension<clap::PluginState>(clap::kExtState);
     const clap::InputStream failing{nullptr,
@@ -274,7 +265,7 @@ TEST_P(ClapEdition, RefusesBadStateAndKeepsItsValues)
         nullptr, [](const clap::OutputStream*, const void*, std::uint64_t) -> std::int64_t { return 0; }};
     EXPECT_FALSE(state->save(instance.record(), &full));
     EXPECT_FALSE(state->save(instance.record(), nullptr));
-    EXPECT_EQ(valuesOf(instance, numParams), before);
+    EXPECT_EQ(valuesOf(instance, *edition.kind), before);
 }
 
 // Values that are no number are refused; values outside the range are taken as its nearest
@@ -311,7 +302,7 @@ TEST_P(ClapEdition, TakesBadEventsAsTheVstPluginTakesTheirNearestValues)
         clap.instance.process(input.at(0).channels, actual.at(0).channels, 2048, in, clap.out);
         EXPECT_TRUE(sameSamples(renderVst(*vst.plugin, description, input, 2048, test.vst), actual)) << test.what;
         if (test.vst.empty())
-            EXPECT_EQ(valuesOf(clap.instance, numParams), programValues(description, 0)) << test.what;
+            EXPECT_EQ(valuesOf(clap.instance, *edition.kind), programValues(description, 0)) << test.what;
     }
 
     // Events that are not parameter values of the core space change nothing.
@@ -334,7 +325,7 @@ TEST_P(ClapEdition, TakesBadEventsAsTheVstPluginTakesTheirNearestValues)
     host::StereoBuffer actual(input.frames());
     clap.instance.process(input.at(0).channels, actual.at(0).channels, 2048, in, clap.out);
     EXPECT_TRUE(sameSamples(renderVst(*vst.plugin, description, input, 2048), actual));
-    EXPECT_EQ(valuesOf(clap.instance, numParams), programValues(description, 0));
+    EXPECT_EQ(valuesOf(clap.instance, *edition.kind), programValues(description, 0));
 }
 
 // Missing buffers read silence and write nowhere; the same buffer may be input and output; the

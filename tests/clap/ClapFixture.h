@@ -72,6 +72,15 @@ inline std::vector<double> programValues(const EffectDescription& description, i
     return values;
 }
 
+// The values get_value answers for each parameter.
+inline std::vector<double> valuesOf(const clap_host::Instance& instance, const testing_support::PluginKind& kind)
+{
+    std::vector<double> values;
+    for (clap::Id id = 0; id < static_cast<clap::Id>(kind.numParams); ++id)
+        values.push_back(instance.value(id));
+    return values;
+}
+
 // A host, an instance of an edition, activated and processing.
 struct Running
 {
