@@ -81,7 +81,7 @@ inline std::vector<double> valuesOf(const clap_host::Instance& instance, const t
     return values;
 }
 
-// A host, an instance of an edition, activated and processing.
+// A host, an instance of an edition, activated and (unless the host checks threads) processing.
 struct Running
 {
     clap_host::Host host;
@@ -95,7 +95,9 @@ struct Running
         if (!instance.isOpen())
             return;
         EXPECT_TRUE(instance.activate(rate));
-        EXPECT_TRUE(instance.startProcessing());
+        // A host that checks threads starts processing on its audio thread.
+        if (!offer.threadCheck)
+            EXPECT_TRUE(instance.startProcessing());
     }
 
     // The input in host blocks of hostBlock frames, each change as an event at its frame inside

@@ -11,6 +11,29 @@
 
 namespace clap_testing
 {
+// Events a plug-in sent, in the VST 2 host's terms: gestures as begin and end of edit, values
+// as automation in the effect's values.
+inline std::vector<panel_test::EditCall> editCallsIn(const clap_host::EventList& sent,
+                                                     const EffectDescription& description)
+{
+    std::vector<panel_test::EditCall> calls;
+    for (std::uint32_t i = 0; i < sent.size(); ++i)
+    {
+        const clap::EventHeader* event = sent.at(i);
+        const auto id = static_cast<VstInt32>(reinterpret_cast<const clap::ParamGestureEvent*>(event)->paramId);
+        if (event->type == clap::kEventParamGestureBegin)
+            calls.push_back({audioMasterBeginEdit, id, 0.0f});
+        else if (event->type == clap::kEventParamGestureEnd)
+            calls.push_back({audioMasterEndEdit, id, 0.0f});
+        else if (event->type == clap::kEventParamValue)
+        {
+            const double value = reinterpret_cast<const clap::ParamValueEvent*>(event)->value;
+            calls.push_back({audioMasterAutomate, id, effectValueOf(description, static_cast<clap::Id>(id), value)});
+        }
+    }
+    return calls;
+}
+
 class GuiHost : public host::EmbeddedEditor
 {
 public:
@@ -54,7 +77,7 @@ public:
         for (clap_host::Host::Timer& timer : running.host.timers)
             timer.due = std::chrono::steady_clock::now();
         running.host.runEvents(plugin(), std::chrono::milliseconds(0));
-        if (running.host.flushRequests.exchange(0) > 0)
+        if (running.host.flushRequests.exchange(0) > 0 && deliversFlushes)
             deliver();
         // The callback a program choice asked for.
         running.host.runEvents(plugin(), std::chrono::milliseconds(0));
@@ -69,30 +92,12 @@ public:
         deliver(&in);
     }
 
-    // What the plug-in sent: gestures as begin and end of edit, values as automation in the
-    // effect's values.
-    std::vector<panel_test::EditCall> heard() const
-    {
-        std::vector<panel_test::EditCall> calls;
-        for (std::uint32_t i = 0; i < sent.size(); ++i)
-        {
-            const clap::EventHeader* event = sent.at(i);
-            const auto id = static_cast<VstInt32>(reinterpret_cast<const clap::ParamGestureEvent*>(event)->paramId);
-            if (event->type == clap::kEventParamGestureBegin)
-                calls.push_back({audioMasterBeginEdit, id, 0.0f});
-            else if (event->type == clap::kEventParamGestureEnd)
-                calls.push_back({audioMasterEndEdit, id, 0.0f});
-            else if (event->type == clap::kEventParamValue)
-            {
-                const double value = reinterpret_cast<const clap::ParamValueEvent*>(event)->value;
-                calls.push_back({audioMasterAutomate, id,
-                                 effectValueOf(edition.kind->description, static_cast<clap::Id>(id), value)});
-            }
-        }
-        return calls;
-    }
+    // What the plug-in sent.
+    std::vector<panel_test::EditCall> heard() const { return editCallsIn(sent, edition.kind->description); }
 
     double factor = 0.0; // the scale set, 0 for none
+    // False for a host whose audio thread processes on its own, which then takes the panel's events.
+    bool deliversFlushes = true;
     bool scaleTaken = false;
     std::uint32_t width = 0, height = 0;
     int processCalls = 0;
