@@ -97,7 +97,9 @@ struct Running
         EXPECT_TRUE(instance.activate(rate));
         // A host that checks threads starts processing on its audio thread.
         if (!offer.threadCheck)
+        {
             EXPECT_TRUE(instance.startProcessing());
+        }
     }
 
     // The input in host blocks of hostBlock frames, each change as an event at its frame inside
