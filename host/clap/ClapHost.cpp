@@ -152,7 +152,8 @@ std::int64_t CLAP_CALL readChunk(const clap::InputStream* stream, void* buffer, 
     auto* source = static_cast<StreamBytes*>(stream->ctx);
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::uint64_t>({size, source->chunk, source->bytes->size() - source->position}));
-    std::memcpy(buffer, source->bytes->data() + source->position, n);
+    if (n > 0)
+        std::memcpy(buffer, source->bytes->data() + source->position, n);
     source->position += n;
     return static_cast<std::int64_t>(n);
 }

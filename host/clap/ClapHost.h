@@ -34,7 +34,6 @@ public:
     const clap::PluginFactory* factory() const;
 
 private:
-    void* handle = nullptr;
     const clap::PluginEntry* entryRecord = nullptr;
     std::string loadError;
 };
@@ -134,7 +133,6 @@ public:
 
 private:
     clap::Host hostRecord;
-    clap::Id nextTimer = 1;
 };
 
 // One instance, created and initialised through the library's factory, destroyed with the object

@@ -142,7 +142,9 @@ TEST_P(ClapEdition, ListsTheVstParametersWithTheirNamesValuesAndTexts)
             ASSERT_TRUE(params.textToValue(instance.record(), id, text.c_str(), &back)) << text;
             EXPECT_EQ(instance.text(id, back), text);
             if (stepped)
+            {
                 EXPECT_EQ(back, value);
+            }
         }
         double value = 0.0;
         EXPECT_FALSE(params.textToValue(instance.record(), id, "loud", &value));
@@ -302,7 +304,9 @@ TEST_P(ClapEdition, TakesBadEventsAsTheVstPluginTakesTheirNearestValues)
         clap.instance.process(input.at(0).channels, actual.at(0).channels, 2048, in, clap.out);
         EXPECT_TRUE(sameSamples(renderVst(*vst.plugin, description, input, 2048, test.vst), actual)) << test.what;
         if (test.vst.empty())
+        {
             EXPECT_EQ(valuesOf(clap.instance, *edition.kind), programValues(description, 0)) << test.what;
+        }
     }
 
     // Events that are not parameter values of the core space change nothing.

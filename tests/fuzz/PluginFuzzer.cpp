@@ -13,6 +13,7 @@
 #include "Lv2Edition.h"
 #include "Lv2Entry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -321,8 +322,9 @@ std::int64_t CLAP_CALL fuzzRead(const clap::InputStream* stream, void* buffer, s
     if (pick >= 250)
         return -1;
     const std::size_t n = std::min<std::size_t>(
-        {static_cast<std::size_t>(size), pick % 64u + 1u, source->bytes.size() - source->position});
-    std::memcpy(buffer, source->bytes.data() + source->position, n);
+        {static_cast<std::size_t>(size), std::size_t{pick % 64u} + 1, source->bytes.size() - source->position});
+    if (n > 0)
+        std::memcpy(buffer, source->bytes.data() + source->position, n);
     source->position += n;
     return static_cast<std::int64_t>(n);
 }

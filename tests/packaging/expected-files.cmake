@@ -1,5 +1,6 @@
 # Every file the install rules write, by component, relative to where the component goes: vst to
-# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), doc to
+# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), clap to lib/clap
+# (clap/, ~/.clap), doc to
 # share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
 # to exactly these.
 set(KARVO_EXPECTED_VST distortion.so chorus.so)
@@ -9,6 +10,7 @@ foreach(plugin distortion chorus)
     list(APPEND KARVO_EXPECTED_LV2 karvo-${plugin}.lv2/${file})
   endforeach()
 endforeach()
+set(KARVO_EXPECTED_CLAP karvo-distortion.clap karvo-chorus.clap)
 set(KARVO_EXPECTED_RENDERER bin/karvo-render share/man/man1/karvo-render.1.gz)
 file(GLOB screenshots RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/docs/screenshots/*.png)
 set(KARVO_EXPECTED_DOC README.md changelog.gz copyright ${screenshots})
