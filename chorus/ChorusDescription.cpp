@@ -61,4 +61,5 @@ const EffectDescription kChorusDescription = {
     nullptr,
     kPanel,
     "Modulation",
+    EffectCategory::chorus,
 };

@@ -58,4 +58,5 @@ const EffectDescription kDistortionDescription = {
     "parameters dumped.",
     kPanel,
     "Level",
+    EffectCategory::distortion,
 };
