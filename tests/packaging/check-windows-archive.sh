@@ -2,8 +2,8 @@
 # check-windows-archive.sh <archive> <expected files> <x64 DLL folder> <x86 DLL folder> <version>
 #                          <x64 CLAP folder> <x86 CLAP folder>
 # The Windows archive: exactly the expected files, the DLLs and CLAP files byte for byte those the
-# Windows builds made, and a text for Windows users of this version. Skipped (77) without those
-# builds.
+# Windows builds made, and a text for Windows users of this version that names the CLAP folder.
+# Skipped (77) without those builds.
 set -eu
 archive=$1 expected=$2 x64=$3 x86=$4 version=$5 x64_clap=$6 x86_clap=$7
 if [ ! -f "$archive" ]; then
@@ -32,4 +32,5 @@ for pair in "x64 $x64_clap" "x86 $x86_clap"; do
     done
 done
 grep -q "$version" "$scratch/$top/README.txt" || fail "README.txt does not name version $version"
+grep -q -F 'C:\Program Files\Common Files\CLAP' "$scratch/$top/README.txt" || fail "README.txt does not name the CLAP folder"
 exit $failed
