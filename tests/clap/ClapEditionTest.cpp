@@ -332,6 +332,22 @@ TEST_P(ClapEdition, TakesBadEventsAsTheVstPluginTakesTheirNearestValues)
     EXPECT_EQ(valuesOf(clap.instance, *edition.kind), programValues(description, 0));
 }
 
+// Rates the effect cannot run at fall back as a VST 2 host's do; one no float holds counts as 0.
+TEST_P(ClapEdition, FallsBackFromRatesItCannotRunAtAsTheVstPluginDoes)
+{
+    const double rates[] = {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), 1e300, 250000.0, 11025.0};
+    const host::StereoBuffer input = testing_support::noise(3000, 1.0f, 4);
+    for (double rate : rates)
+    {
+        Running clap(edition, rate);
+        testing_support::Instance vst(*edition.kind);
+        vst->setSampleRate(std::fabs(rate) <= 3.4e38 ? static_cast<float>(rate) : 0.0f);
+        vst->resume();
+        EXPECT_TRUE(sameSamples(renderVst(*vst.plugin, description, input, 512), clap.render(input, 512)))
+            << "rate " << rate;
+    }
+}
+
 // Missing buffers read silence and write nowhere; the same buffer may be input and output; the
 // output is never marked constant; 0 frames writes nothing.
 TEST_P(ClapEdition, ProcessesWithMissingSharedAndConstantBuffers)
