@@ -177,7 +177,11 @@ bool ClapGui::setScale(double scale)
     if (!editor || !(scale > 0.0) || !std::isfinite(scale))
         return false;
     hostScale = scale >= AEffGUIEditor::kDoubleScaleFrom ? 2 : 1;
-    return editor->setScaleFactor(static_cast<float>(scale));
+    const bool taken = editor->setScaleFactor(static_cast<float>(scale));
+    // A panel shown again at the new scale has a connection of its own.
+    if (editor->getFrame())
+        watchConnection();
+    return taken;
 }
 
 // The panel's own size in device pixels, which x11 and win32 sizes are (the VST 2 editor's
@@ -212,13 +216,22 @@ bool ClapGui::setParent(const clap::Window* window)
         editor->close();
         return false;
     }
-#if !defined(_WIN32)
-    const int fd = editor->getFrame()->getEventSource();
-    if (fd >= 0 && host.fds->registerFd(plugin.host(), fd, clap::kPosixFdRead))
-        watchedFd = fd;
-#endif
+    watchConnection();
     followEffect();
     return true;
+}
+
+void ClapGui::watchConnection()
+{
+#if !defined(_WIN32)
+    const int fd = editor->getFrame()->getEventSource();
+    if (fd == watchedFd)
+        return;
+    const HostExtensions& host = plugin.hostExtensions();
+    if (watchedFd >= 0)
+        host.fds->unregisterFd(plugin.host(), watchedFd);
+    watchedFd = fd >= 0 && host.fds->registerFd(plugin.host(), fd, clap::kPosixFdRead) ? fd : -1;
+#endif
 }
 
 bool ClapGui::show()

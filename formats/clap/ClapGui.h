@@ -55,6 +55,8 @@ private:
     // panel's own changes (until then the panel's are newer).
     void followEffect();
     void stopEvents();
+    // Has the host watch the open panel's X connection (none on Windows).
+    void watchConnection();
     int panelScale() const;
 
     ClapPlugin& plugin;

@@ -9,6 +9,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace clap_testing;
 using panel_test::EditCall;
 using panel_test::Piece;
@@ -184,17 +186,22 @@ TEST_P(ClapGuiTest, TheHostsScaleGivesTwiceTheSizeFromOneAndThreeQuarters)
     GuiHost host(*GetParam());
     host.factor = 1.0;
     std::pair<int, int> shown;
+    bool watched = false;
     inClapGui(
         [&](host::EditorWindow& window) {
             EXPECT_TRUE(host.gui()->setScale(host.plugin(), 2.0));
             window.idle();
             shown = window.editorSize();
+            // The panel shown anew has a connection of its own, which the host now watches.
+            struct stat info = {};
+            watched = host.host().fds.size() == 1 && fstat(host.host().fds[0], &info) == 0 && S_ISSOCK(info.st_mode);
         },
         host, panel().width * 2, panel().height * 2);
     ASSERT_EQ(host.host().resizeRequests.size(), 1u);
     EXPECT_EQ(host.host().resizeRequests[0], std::make_pair(static_cast<std::uint32_t>(panel().width * 2),
                                                             static_cast<std::uint32_t>(panel().height * 2)));
     EXPECT_EQ(shown, std::make_pair(panel().width * 2, panel().height * 2));
+    EXPECT_TRUE(watched);
 }
 
 // The same pointer events send the host what the VST 2 editor automates, bracketed by gestures,
