@@ -1,11 +1,12 @@
 // Drives either plug-in through the host library with arbitrary call sequences: any opcode
 // with well-formed buffers, any parameter index and float, processing of any length up to 8192
 // with any samples, rate changes, restarts, program changes, the editor's non-window calls.
-// The first byte picks the plug-in and its edition (VST 2; LV2 through the DSP library's entry:
-// any rate, ports connected or not, any control values, runs of any length; or CLAP through its
-// entry: calls in any order, event lists of any events, buffers missing or shared, state through
-// streams that give or take fewer bytes than asked or fail, any parameter IDs, values and texts);
-// the rest is read as a program of operations.
+// The first byte picks the plug-in (its lowest bit) and its edition: VST 2; LV2 (bit 6) through
+// the DSP library's entry: any rate, ports connected or not, any control values, runs of any
+// length; or CLAP (0x1e and 0x1f) through its entry: calls in any order, event lists of any
+// events, buffers missing or shared, state through streams that give or take fewer bytes than
+// asked or fail, any parameter IDs, values and texts. The rest is read as a program of
+// operations.
 #include "ChorusDescription.h"
 #include "ClapHost.h"
 #include "DistortionDescription.h"
@@ -357,6 +358,9 @@ void processClapAny(clap_host::Instance& instance, clap_host::EventList& events,
     instance.record()->process(instance.record(), layout & 128 ? nullptr : &process);
 }
 
+// The first byte of a CLAP edition's input, its lowest bit aside.
+constexpr std::uint8_t kClapEdition = 0x1e;
+
 void fuzzClap(bool chorus, Reader& in)
 {
     clap_host::HostOffer offer;
@@ -503,7 +507,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzLv2(data[0] & 1, in);
         return 0;
     }
-    if (data[0] & 0x20)
+    // Two first bytes no input of the VST 2 edition had when the CLAP editions came.
+    if ((data[0] & 0xfe) == kClapEdition)
     {
         fuzzClap(data[0] & 1, in);
         return 0;
