@@ -1,11 +1,13 @@
 # Every file the install rules write, by component, relative to where the component goes: vst to
-# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), doc to
-# share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
+# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), clap to lib/clap
+# (clap/, ~/.clap), doc to share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
 # to exactly these.
 set(KARVO_EXPECTED_VST "")
 set(KARVO_EXPECTED_LV2 "")
+set(KARVO_EXPECTED_CLAP "")
 foreach(plugin IN LISTS KARVO_EFFECTS)
   list(APPEND KARVO_EXPECTED_VST ${plugin}.so)
+  list(APPEND KARVO_EXPECTED_CLAP karvo-${plugin}.clap)
   foreach(file manifest.ttl karvo-${plugin}.ttl presets.ttl karvo-${plugin}_dsp.so karvo-${plugin}_ui.so)
     list(APPEND KARVO_EXPECTED_LV2 karvo-${plugin}.lv2/${file})
   endforeach()
