@@ -85,20 +85,19 @@ bool JackSession::start() { return jack_activate(jackClient) == 0; }
 void JackSession::connect(jack_port_t* const ports[2], const std::vector<std::string>& others, bool fromOthers,
                           std::vector<std::string>& problems)
 {
+    for (const std::string& other : others)
+        if (!jack_port_by_name(jackClient, other.c_str()))
+            problems.push_back("no port " + other + " to connect to (jack_lsp lists them)");
     for (int c = 0; c < 2; ++c)
     {
         const std::string& other = portFor(others, c);
-        const char* own = jack_port_name(ports[c]);
         if (!jack_port_by_name(jackClient, other.c_str()))
-        {
-            problems.push_back("no port " + other + " to connect to (jack_lsp lists them)");
             continue;
-        }
+        const char* own = jack_port_name(ports[c]);
         const int result =
             fromOthers ? jack_connect(jackClient, other.c_str(), own) : jack_connect(jackClient, own, other.c_str());
         if (result != 0 && result != EEXIST)
-            problems.push_back(std::string("cannot connect ") +
-                               (fromOthers ? other + " to " + own : own + (" to " + other)));
+            problems.push_back("cannot connect " + (fromOthers ? other + " to " + own : own + (" to " + other)));
     }
 }
 

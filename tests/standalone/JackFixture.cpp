@@ -28,7 +28,7 @@ void quiet(const char*) {}
 // posix_spawn, not fork: the test's JACK clients have threads, and a child of a threaded process
 // may do little before exec.
 pid_t spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-            const std::string& errorFile)
+            const std::string& outputFile, const std::string& errorFile)
 {
     std::vector<char*> argv;
     for (const std::string& word : command)
@@ -40,7 +40,7 @@ pid_t spawn(const std::vector<std::string>& command, const std::vector<std::stri
     envp.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
@@ -96,7 +96,7 @@ JackServer::JackServer(int period)
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     pid = spawn({"jackd", "-n", name, "-d", "dummy", "-r", std::to_string(kRate), "-p", std::to_string(period)},
-                environmentWith({}), "/dev/null");
+                environmentWith({}), "/dev/null", "/dev/null");
     running = pid > 0 && waitFor([] {
                   jack_status_t status{};
                   jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
@@ -131,15 +131,18 @@ std::string programFile(const testing_support::PluginKind& kind)
 std::string clientOf(const testing_support::PluginKind& kind) { return std::string("karvo-") + kind.name; }
 
 ProgramRun::ProgramRun(const testing_support::PluginKind& kind, const std::vector<std::string>& arguments,
-                       const std::string& settingsFolder, bool withDisplay)
-    : errorFile(settingsFolder + "/errors-" + std::to_string(counter++) + ".txt")
+                       const std::string& settingsFolder, bool withDisplay, const std::vector<std::string>& environment)
+    : errorFile(settingsFolder + "/errors-" + std::to_string(counter) + ".txt"),
+      outputFile(settingsFolder + "/output-" + std::to_string(counter) + ".txt")
 {
+    ++counter;
     std::vector<std::string> command{programFile(kind)};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<std::string> changes{"XDG_CONFIG_HOME=" + settingsFolder};
     if (!withDisplay)
         changes.push_back("DISPLAY");
-    pid = spawn(command, environmentWith(changes), errorFile);
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    pid = spawn(command, environmentWith(changes), outputFile, errorFile);
     ended = pid <= 0;
 }
 
@@ -171,13 +174,20 @@ int ProgramRun::waitForExit(int timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ProgramRun::errors() const
+namespace
 {
-    std::ifstream file(errorFile);
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
+} // namespace
+
+std::string ProgramRun::errors() const { return contentsOf(errorFile); }
+
+std::string ProgramRun::output() const { return contentsOf(outputFile); }
 
 ScratchFolder::ScratchFolder()
 {

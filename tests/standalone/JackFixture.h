@@ -43,13 +43,14 @@ private:
 };
 
 // The standalone program of an effect, started with arguments in a private settings folder
-// (XDG_CONFIG_HOME), its standard error kept. Without a display unless withDisplay, in which
-// case it takes this process's DISPLAY.
+// (XDG_CONFIG_HOME), its standard output and error kept. Without a display unless withDisplay, in
+// which case it takes this process's DISPLAY; environment: further "NAME=value" settings.
 class ProgramRun
 {
 public:
     ProgramRun(const testing_support::PluginKind& kind, const std::vector<std::string>& arguments,
-               const std::string& settingsFolder, bool withDisplay = false);
+               const std::string& settingsFolder, bool withDisplay = false,
+               const std::vector<std::string>& environment = {});
     // Kills the program if it still runs.
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
@@ -60,12 +61,14 @@ public:
     // The exit status, or -1 when it has not ended within timeoutMs (or ended by a signal).
     int waitForExit(int timeoutMs = 10000);
     bool hasEnded();
-    // What it wrote to standard error so far, and in how many lines.
+    // What it wrote to standard error and output so far.
     std::string errors() const;
+    std::string output() const;
 
 private:
     pid_t pid = -1;
     std::string errorFile;
+    std::string outputFile;
     bool ended = false;
     int status = -1;
 };
