@@ -271,6 +271,7 @@ Player::~Player() { deactivate(); }
 
 void Player::play(const host::StereoBuffer& toPlay)
 {
+    finished.store(false);
     signal = &toPlay;
     playing.store(true, std::memory_order_release);
 }
@@ -279,9 +280,9 @@ void Player::period(jack_nframes_t frames, jack_nframes_t frameTime)
 {
     if (const int milliseconds = stall.exchange(0))
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    if (position < 0 && playing.load(std::memory_order_acquire))
+    if (playing.exchange(false, std::memory_order_acq_rel))
         position = 0;
-    const long start = finished.load() ? -1 : position;
+    const long start = position;
     for (int c = 0; c < 2; ++c)
     {
         float* out = buffer(c, frames);
@@ -295,7 +296,10 @@ void Player::period(jack_nframes_t frames, jack_nframes_t frameTime)
     {
         position += frames;
         if (position >= static_cast<long>(signal->frames()))
+        {
+            position = -1;
             finished.store(true);
+        }
     }
     const std::size_t done = periodsDone.load(std::memory_order_relaxed);
     if (done < periods.size())
@@ -329,10 +333,10 @@ void Recorder::period(jack_nframes_t frames, jack_nframes_t frameTime)
 }
 
 bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& signal, Played& played, bool monoInput,
-                 jack_nframes_t changePeriodTo)
+                 const std::function<void()>& midway)
 {
     // The effect's first period is the first the recorder heard anything in.
-    std::size_t first = 0;
+    std::size_t first = recorder.startsAt();
     const auto heardSomething = [&] {
         for (; first < recorder.periodCount(); ++first)
         {
@@ -352,13 +356,13 @@ bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& s
     const std::size_t silent = recorder.periodCount() + 4;
     waitFor([&] { return recorder.periodCount() >= silent; });
     player.play(signal);
-    if (changePeriodTo)
+    if (midway)
     {
         waitFor([&] {
             const std::size_t count = player.periodCount();
             return count > 0 && player.periodAt(count - 1).position >= static_cast<long>(signal.frames() / 2);
         });
-        EXPECT_EQ(jack_set_buffer_size(player.jack(), changePeriodTo), 0);
+        midway();
     }
     if (!waitFor([&] { return player.hasFinished(); }, 20000))
     {
@@ -375,6 +379,7 @@ bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& s
     played.input = host::StereoBuffer(frames);
     played.output = host::StereoBuffer(frames);
     played.periods.clear();
+    played.recordedFrom = recorder.periodAt(first).first;
     std::size_t matching = 0;
     std::size_t at = 0;
     for (std::size_t p = first; p < last; ++p)

@@ -123,8 +123,8 @@ private:
     jack_port_t* ports[2] = {};
 };
 
-// Plays silence until play(), then the signal once, then silence again; keeps, period by
-// period, what it played.
+// Plays silence until play(), then the signal once, then silence again (until the next play);
+// keeps, period by period, what it played.
 class Player : public TestClient
 {
 public:
@@ -136,7 +136,7 @@ public:
         jack_nframes_t frames;
         long position; // of the signal at the period's start; -1 before it
     };
-    // From the next period on; signal must outlive the playing.
+    // From the next period on, once the last signal has finished; signal must outlive the playing.
     void play(const host::StereoBuffer& signal);
     bool hasFinished() const { return finished.load(); }
     std::size_t periodCount() const { return periodsDone.load(std::memory_order_acquire); }
@@ -153,7 +153,7 @@ private:
     std::atomic<int> stall{0};
     std::vector<Period> periods;
     std::atomic<std::size_t> periodsDone{0};
-    long position = -1; // process thread only
+    long position = -1; // of the signal playing; process thread only
 };
 
 // Keeps every period it hears, with its frame time, up to a minute of them.
@@ -174,6 +174,9 @@ public:
     // Sample frame of channel c, counting from the first recorded.
     float sample(int c, std::size_t frame) const { return samples[c][frame]; }
     std::size_t frameCount() const { return framesDone.load(std::memory_order_acquire); }
+    // What a program plays from now on is looked for from the next period (playThrough).
+    void startOver() { origin = periodCount(); }
+    std::size_t startsAt() const { return origin; }
 
 private:
     void period(jack_nframes_t frames, jack_nframes_t frameTime) override;
@@ -182,6 +185,7 @@ private:
     std::vector<Period> periods;
     std::atomic<std::size_t> periodsDone{0};
     std::atomic<std::size_t> framesDone{0};
+    std::size_t origin = 0;
 };
 
 // What the program heard from its effect's first period on (silence, then the player's signal)
@@ -191,15 +195,17 @@ struct Played
     host::StereoBuffer input;
     host::StereoBuffer output;
     std::vector<jack_nframes_t> periods;
+    // Where output begins among the recorder's frames.
+    std::size_t recordedFrom = 0;
 };
 
 // With the program's ports connected between player and recorder: waits for the effect's first
-// period (its first sound: the effects never play exact zeros), plays signal after a few more,
-// and keeps going until a few periods after its end. monoInput: the program hears the left
-// channel on both inputs. changePeriodTo: the server's period changes while the signal plays.
-// Fails the test (and returns nothing) when the server missed a period on the way.
+// period since the recorder's start over (its first sound: the effects never play exact zeros), plays signal after a
+// few more, and keeps going until a few periods after its end. monoInput: the program hears the left channel on both
+// inputs. midway runs when half the signal has been played. Fails the test (and returns false) when the server missed a
+// period on the way.
 bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& signal, Played& played,
-                 bool monoInput = false, jack_nframes_t changePeriodTo = 0);
+                 bool monoInput = false, const std::function<void()>& midway = {});
 
 // A VST 2 instance of kind, set up by setUp after rate and block size and before its resume,
 // rendering played.input in calls of played.periods' sizes, suspended and resumed where they

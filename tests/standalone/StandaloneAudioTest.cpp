@@ -125,7 +125,8 @@ TEST_P(HowItPlays, APeriodChangeIsASuspendAndResume)
     ASSERT_TRUE(session.isReady());
     session.start(kind(), {"-p", "6"});
     Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, false, 2 * kPeriod));
+    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, false,
+                            [&] { EXPECT_EQ(jack_set_buffer_size(session.player.jack(), 2 * kPeriod), 0); }));
     session.stop();
     ASSERT_EQ(played.periods.front(), static_cast<jack_nframes_t>(kPeriod));
     ASSERT_EQ(played.periods.back(), static_cast<jack_nframes_t>(2 * kPeriod));
