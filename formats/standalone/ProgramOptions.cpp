@@ -73,13 +73,11 @@ std::string usage(const EffectDescription& description)
            " effect live: a JACK client with two inputs (in_L, in_R) and two\n"
            "outputs (out_L, out_R) at the server's rate and period, and the effect's panel in a\n"
            "window of its own. Closing the window ends the program.\n\n"
-           "The program and parameter values last played are kept in\n"
-           "$XDG_CONFIG_HOME/karvo/" +
-           effect + ".state (~/.config/karvo/" + effect +
-           ".state without XDG_CONFIG_HOME)\n"
-           "and come back at the next start. Without --connect, --in or --out nothing is\n"
-           "connected, and the window's title says so: connect the ports with a patchbay\n"
-           "(qjackctl, jack_connect) or with the options.\n\n"
+           "The program and parameter values last played are kept in $XDG_CONFIG_HOME/karvo/" +
+           effect + ".state\n(~/.config/karvo/" + effect +
+           ".state without XDG_CONFIG_HOME) and come back at the next start.\n\n"
+           "Without --connect, --in or --out nothing is connected, and the window's title says\n"
+           "so: connect the ports with a patchbay (qjackctl, jack_connect) or with the options.\n\n"
            "It needs a running JACK server: jackd (for example \"jackd -d alsa\"), or PipeWire's\n"
            "JACK (\"pw-jack " +
            name +
