@@ -183,7 +183,8 @@ private:
         }
     }
 
-    // "distortion - 04: guit: british hi-gain (not connected, 2 xruns)".
+    // "not connected, 2 xruns - distortion - 04: guit: british hi-gain". The status comes first: a
+    // title of the panel's narrow window is cut short, and the panel itself shows the program.
     std::string title()
     {
         AudioEffect& effect = host.effectObject();
@@ -208,8 +209,8 @@ private:
         }
         if (const unsigned xruns = session.xruns())
             status += (status.empty() ? "" : ", ") + std::to_string(xruns) + (xruns == 1 ? " xrun" : " xruns");
-        return std::string(description.productName) + " - " + programLabel(effect.getProgram(), programName) +
-               (status.empty() ? "" : " (" + status + ")");
+        return (status.empty() ? "" : status + " - ") + description.productName + " - " +
+               programLabel(effect.getProgram(), programName);
     }
 
     // The sound stops first, so the settings kept are the last ones played.

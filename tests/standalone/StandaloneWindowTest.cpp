@@ -186,8 +186,8 @@ private:
 
 std::string titleFor(const PluginKind& kind, int program, const std::string& status = "")
 {
-    return std::string(kind.name) + " - " + programLabel(program, kind.description.factoryPrograms[program].name) +
-           (status.empty() ? "" : " (" + status + ")");
+    return (status.empty() ? "" : status + " - ") + kind.name + " - " +
+           programLabel(program, kind.description.factoryPrograms[program].name);
 }
 
 const host::StereoBuffer& longSignal()
@@ -371,7 +371,7 @@ TEST_P(ProgramWindow, XrunsShowInTheTitleOnlyOnceThereWereAny)
     session.player.stallOnce(100);
     EXPECT_TRUE(waitFor([&] {
         const std::string title = session.screen.title(session.window);
-        return title == titleFor(kind(), 1, "1 xrun") || title.find(" xruns)") != std::string::npos;
+        return title == titleFor(kind(), 1, "1 xrun") || title.find(" xruns - ") != std::string::npos;
     })) << session.screen.title(session.window);
     EXPECT_EQ(session.close(), 0);
 }
