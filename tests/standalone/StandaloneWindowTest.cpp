@@ -2,6 +2,7 @@
 // scale, the title with the program and what is connected, xruns, the server going; a drag on a
 // knob changes the sound and the kept settings, and a restart comes back on them; a damaged file
 // gives the defaults; without a server no window is made.
+#include "COptionMenu.h"
 #include "EffectState.h"
 #include "JackFixture.h"
 #include "ProgramLabel.h"
@@ -131,6 +132,15 @@ public:
         pause(60);
     }
 
+    void click(Window window, int x, int y) const
+    {
+        moveTo(window, x, y);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+        pause(60);
+    }
+
     // From now on, whether any top-level window is made.
     void watchForNewWindows() const
     {
@@ -253,7 +263,7 @@ protected:
     const PluginKind& kind() const { return *GetParam(); }
 };
 
-TEST_P(ProgramWindow, IsThePanelTitledWithTheEffectTheProgramAndWhatIsConnected)
+TEST_P(ProgramWindow, IsThePanelTitledWithTheEffectTheProgramAndWhatIsConnectedAndItsListChoosesThePrograms)
 {
     WindowSession session;
     ASSERT_TRUE(session.isReady());
@@ -277,8 +287,19 @@ TEST_P(ProgramWindow, IsThePanelTitledWithTheEffectTheProgramAndWhatIsConnected)
     EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 3, "input not connected")))
         << session.screen.title(session.window);
 
+    // The panel's own preset list chooses the program the title names.
+    const PanelControl& selector = *panel.first(ControlKind::presetSelector);
+    const int listTop = selector.top + selector.frameHeight;
+    session.screen.click(session.window, (selector.left + 40) * scale,
+                         (selector.top + selector.frameHeight / 2) * scale);
+    session.screen.click(session.window, (selector.left + 40) * scale,
+                         (listTop + 7 * COptionMenuList::kEntryHeight + COptionMenuList::kEntryHeight / 2) * scale);
+    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 7, "input not connected")))
+        << session.screen.title(session.window);
+
     EXPECT_EQ(session.close(), 0) << session.program->errors();
     EXPECT_EQ(session.screen.windowOf(session.program->processId()), 0u);
+    EXPECT_EQ(keptState(kind(), session.folder.settingsOf(kind())).program, 7);
 }
 
 TEST_P(ProgramWindow, ADragOnAKnobChangesTheSoundAndTheKeptSettingsAndARestartComesBackOnThem)
