@@ -23,8 +23,10 @@ namespace standalone
 {
 namespace
 {
-constexpr int kUsageOrServer = 1;
-constexpr int kNoEffect = 2;
+// Exit statuses beside 0 and bad usage's (render::kBadInput, 1): no server or the server gone,
+// and an effect or ports that could not be made.
+constexpr int kNoServer = 1;
+constexpr int kCannotRun = 2;
 // The panel polls the effect (its meter, its program) at least this often, as a host's idle.
 constexpr int kIdleMilliseconds = 30;
 
@@ -57,7 +59,7 @@ public:
         if (!host.isValid())
         {
             warn("cannot make the effect (out of memory)");
-            return kNoEffect;
+            return kCannotRun;
         }
         switch (session.open(name))
         {
@@ -65,10 +67,10 @@ public:
             warn("no JACK server is running: start one (for example \"jackd -d alsa\"), or run the program under "
                  "PipeWire's JACK (\"pw-jack " +
                  name + "\")");
-            return kUsageOrServer;
+            return kNoServer;
         case JackSession::Opened::noPorts:
             warn("the JACK server refused the program's ports");
-            return kNoEffect;
+            return kCannotRun;
         case JackSession::Opened::yes:
             break;
         }
@@ -78,13 +80,13 @@ public:
         {
             warn("the JACK server refused to run the program");
             end();
-            return kNoEffect;
+            return kCannotRun;
         }
         connect();
         session.startEffect();
         loop(signals);
         end();
-        return session.serverGone() ? kUsageOrServer : 0;
+        return session.serverGone() ? kNoServer : 0;
     }
 
 private:
@@ -124,7 +126,7 @@ private:
         if (!window || !window->isOpen() || !effect.dispatcher(effEditOpen, 0, 0, window->parent(), 0.0f))
         {
             window.reset();
-            warn("no X display to show the panel on; playing without it until interrupted (Ctrl-C)");
+            warn("cannot show the panel (no X display); playing without it until interrupted (Ctrl-C)");
             return;
         }
         // The window is the panel's own size: the editor's rectangle has a margin for hosts.
