@@ -74,10 +74,12 @@ bench-baseline: build
 	bench/check-instructions.sh build/bench/plugin_frames build/plugins/distortion.so build/plugins/chorus.so \
 		bench/baseline-instructions.txt --write
 
-# Pictures of both editors for the README, taken on a private X server.
+# Pictures of both editors for the README, taken on a private X server, and of the standalone
+# programs' windows under a window manager.
 screenshots: build
 	mkdir -p docs/screenshots
 	xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/screenshots docs/screenshots
+	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/standalone.sh build docs/screenshots
 
 # make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR,
 # CLAP_DIR); make install PREFIX=/usr/local: everything under a prefix (lib/vst, lib/lv2, lib/clap,
