@@ -14,10 +14,12 @@ elseif(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_KARVO_BUILD};karvo_plugins;linux_archive;/")
   set(CPACK_INSTALL_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive-plugin-folders.cmake)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
-  # The DLLs exactly as the Windows builds made them.
+  # The DLLs and CLAP files exactly as the Windows builds made them.
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-windows)
   set(CPACK_INSTALL_CMAKE_PROJECTS
       "${CPACK_KARVO_WINDOWS_X64_BUILD};karvo_plugins;vst;/x64"
       "${CPACK_KARVO_WINDOWS_X86_BUILD};karvo_plugins;vst;/x86"
+      "${CPACK_KARVO_WINDOWS_X64_BUILD};karvo_plugins;clap;/clap/x64"
+      "${CPACK_KARVO_WINDOWS_X86_BUILD};karvo_plugins;clap;/clap/x86"
       "${CPACK_KARVO_BUILD};karvo_plugins;windows_archive;/")
 endif()

@@ -1,9 +1,11 @@
 #!/bin/sh
 # check-windows-archive.sh <archive> <expected files> <x64 DLL folder> <x86 DLL folder> <version>
-# The Windows archive: exactly the expected files, the DLLs byte for byte those the Windows
-# builds made, and a text for Windows users of this version. Skipped (77) without those builds.
+#                          <x64 CLAP folder> <x86 CLAP folder>
+# The Windows archive: exactly the expected files, the DLLs and CLAP files byte for byte those the
+# Windows builds made, and a text for Windows users of this version that names the CLAP folder.
+# Skipped (77) without those builds.
 set -eu
-archive=$1 expected=$2 x64=$3 x86=$4 version=$5
+archive=$1 expected=$2 x64=$3 x86=$4 version=$5 x64_clap=$6 x86_clap=$7
 if [ ! -f "$archive" ]; then
     echo "no Windows archive (the Windows builds are missing)"
     exit 77
@@ -23,5 +25,12 @@ for pair in "x64 $x64" "x86 $x86"; do
         cmp "$dll" "$2/$(basename "$dll")" || fail "$1/$(basename "$dll") is not the DLL the build made"
     done
 done
+for pair in "x64 $x64_clap" "x86 $x86_clap"; do
+    set -- $pair
+    for file in "$scratch/$top/clap/$1"/*.clap; do
+        cmp "$file" "$2/$(basename "$file")" || fail "clap/$1/$(basename "$file") is not the file the build made"
+    done
+done
 grep -q "$version" "$scratch/$top/README.txt" || fail "README.txt does not name version $version"
+grep -q -F 'C:\Program Files\Common Files\CLAP' "$scratch/$top/README.txt" || fail "README.txt does not name the CLAP folder"
 exit $failed

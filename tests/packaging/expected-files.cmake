@@ -1,15 +1,23 @@
 # Every file the install rules write, by component, relative to where the component goes: vst to
-# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), doc to
-# share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
+# lib/vst (the Linux archive's vst/, ~/.vst), lv2 to lib/lv2 (lv2/, ~/.lv2), clap to lib/clap
+# (clap/, ~/.clap), doc to share/doc/karvo-effects, the renderer and the standalone programs under
+# the prefix. The packages and the installs are held
 # to exactly these.
 set(KARVO_EXPECTED_VST "")
 set(KARVO_EXPECTED_LV2 "")
+set(KARVO_EXPECTED_CLAP "")
 foreach(plugin IN LISTS KARVO_EFFECTS)
   list(APPEND KARVO_EXPECTED_VST ${plugin}.so)
+  list(APPEND KARVO_EXPECTED_CLAP karvo-${plugin}.clap)
   foreach(file manifest.ttl karvo-${plugin}.ttl presets.ttl karvo-${plugin}_dsp.so karvo-${plugin}_ui.so)
     list(APPEND KARVO_EXPECTED_LV2 karvo-${plugin}.lv2/${file})
   endforeach()
 endforeach()
 set(KARVO_EXPECTED_RENDERER bin/karvo-render share/man/man1/karvo-render.1.gz)
+set(KARVO_EXPECTED_STANDALONE "")
+foreach(effect IN LISTS KARVO_EFFECTS)
+  list(APPEND KARVO_EXPECTED_STANDALONE bin/karvo-${effect} share/man/man1/karvo-${effect}.1.gz
+              share/applications/karvo-${effect}.desktop share/icons/hicolor/256x256/apps/karvo-${effect}.png)
+endforeach()
 file(GLOB screenshots RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/docs/screenshots/*.png)
 set(KARVO_EXPECTED_DOC README.md changelog.gz copyright ${screenshots})
