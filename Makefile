@@ -60,6 +60,7 @@ fuzz: test-fuzz
 bench: build
 	build/bench/plugin_bench
 	build/bench/recursion_bench
+	xvfb-run -a -s "-screen 0 1600x1280x24" build/bench/editor_open_bench
 
 # An effect's cases of bench/cases.txt, as bench/instructions.sh takes them: label:program.
 bench_cases = $(shell awk '$$1 == "$(1)" { print $$3 ":" $$2 }' bench/cases.txt)

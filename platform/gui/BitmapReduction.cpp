@@ -58,7 +58,8 @@ std::vector<Taps> tapsOf(int count, int start, double place, int length, int dra
     return taps;
 }
 
-std::uint32_t channelByte(float value) { return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0l, 255l)); }
+// The nearest byte; the filter's lobes may overshoot either end.
+std::uint32_t channelByte(float value) { return static_cast<std::uint32_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
 } // namespace
 
 std::vector<std::uint32_t> reduceStrip(const std::uint32_t* source, int drawnScale, const StripPlace& place,
@@ -74,26 +75,36 @@ std::vector<std::uint32_t> reduceStrip(const std::uint32_t* source, int drawnSca
         tapsOf(rows, scaledLength(place.top, scale), place.top, sourceRows, drawnScale, scale);
 
     std::vector<std::uint32_t> reduced(static_cast<std::size_t>(width) * rows * place.frames);
-    // One frame at a time, across its rows first and then down its columns.
-    std::vector<float> narrowed(static_cast<std::size_t>(width) * sourceRows * kChannels);
+    // One frame at a time, across its rows first and then down its columns, each pass over rows
+    // of red, green and blue values side by side.
+    const std::size_t narrowStride = static_cast<std::size_t>(width) * kChannels;
+    std::vector<float> narrowed(narrowStride * sourceRows);
+    std::vector<float> sourceRow(static_cast<std::size_t>(sourceWidth) * kChannels);
+    std::vector<float> sum(narrowStride);
     for (int frame = 0; frame < place.frames; ++frame)
     {
         const std::uint32_t* frameSource = source + static_cast<std::size_t>(frame) * sourceRows * sourceWidth;
         for (int y = 0; y < sourceRows; ++y)
         {
             const std::uint32_t* row = frameSource + static_cast<std::size_t>(y) * sourceWidth;
-            float* out = &narrowed[static_cast<std::size_t>(y) * width * kChannels];
+            for (int x = 0; x < sourceWidth; ++x)
+            {
+                sourceRow[static_cast<std::size_t>(x) * kChannels] = static_cast<float>((row[x] >> 16) & 0xff);
+                sourceRow[static_cast<std::size_t>(x) * kChannels + 1] = static_cast<float>((row[x] >> 8) & 0xff);
+                sourceRow[static_cast<std::size_t>(x) * kChannels + 2] = static_cast<float>(row[x] & 0xff);
+            }
+            float* out = &narrowed[static_cast<std::size_t>(y) * narrowStride];
             for (int x = 0; x < width; ++x)
             {
                 const Taps& tap = across[static_cast<std::size_t>(x)];
+                const float* in = &sourceRow[static_cast<std::size_t>(tap.first) * kChannels];
                 float r = 0, g = 0, b = 0;
-                for (std::size_t k = 0; k < tap.weights.size(); ++k)
+                for (std::size_t k = 0; k < tap.weights.size(); ++k, in += kChannels)
                 {
-                    const std::uint32_t p = row[tap.first + static_cast<int>(k)];
                     const float w = tap.weights[k];
-                    r += w * static_cast<float>((p >> 16) & 0xff);
-                    g += w * static_cast<float>((p >> 8) & 0xff);
-                    b += w * static_cast<float>(p & 0xff);
+                    r += w * in[0];
+                    g += w * in[1];
+                    b += w * in[2];
                 }
                 out[x * kChannels] = r;
                 out[x * kChannels + 1] = g;
@@ -104,21 +115,18 @@ std::vector<std::uint32_t> reduceStrip(const std::uint32_t* source, int drawnSca
         for (int y = 0; y < rows; ++y)
         {
             const Taps& tap = down[static_cast<std::size_t>(y)];
-            for (int x = 0; x < width; ++x)
+            std::fill(sum.begin(), sum.end(), 0.0f);
+            for (std::size_t k = 0; k < tap.weights.size(); ++k)
             {
-                float r = 0, g = 0, b = 0;
-                for (std::size_t k = 0; k < tap.weights.size(); ++k)
-                {
-                    const float* in =
-                        &narrowed[(static_cast<std::size_t>(tap.first) + k) * width * kChannels + x * kChannels];
-                    const float w = tap.weights[k];
-                    r += w * in[0];
-                    g += w * in[1];
-                    b += w * in[2];
-                }
-                frameOut[static_cast<std::size_t>(y) * width + x] =
-                    0xff000000u | channelByte(r) << 16 | channelByte(g) << 8 | channelByte(b);
+                const float w = tap.weights[k];
+                const float* in = &narrowed[(static_cast<std::size_t>(tap.first) + k) * narrowStride];
+                for (std::size_t i = 0; i < narrowStride; ++i)
+                    sum[i] += w * in[i];
             }
+            for (int x = 0; x < width; ++x)
+                frameOut[static_cast<std::size_t>(y) * width + x] =
+                    0xff000000u | channelByte(sum[x * kChannels]) << 16 | channelByte(sum[x * kChannels + 1]) << 8 |
+                    channelByte(sum[x * kChannels + 2]);
         }
     }
     return reduced;

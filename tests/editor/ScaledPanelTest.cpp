@@ -1,10 +1,12 @@
 // Editors at scales between the drawn sets, seen from a host: each control's frames as the X
 // window shows them against the artwork program's own drawing at that scale (not committed), and
 // the same gestures in panel pixels sending the same automation as at 1x.
+#include "OpenFiles.h"
 #include "PanelFixture.h"
 #include "PanelPictures.h"
 
 #include <cmath>
+#include <malloc.h>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,6 +18,14 @@ namespace
 constexpr double kLeastPeakSignalToNoise = 30.0;
 
 PanelFrame frameOf(const host::Picture& picture) { return {picture.width, picture.height, picture.pixels}; }
+
+// Bytes the program's heap has handed out and not had back, the large blocks it maps one by one
+// too.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
 
 // One plug-in's editor opened in an X window at a scale a host announced.
 class ScaledPanel : public ::testing::TestWithParam<std::tuple<const PluginKind*, double>>
@@ -130,6 +140,32 @@ TEST_P(ScaledPanel, EveryFrameShownIsWithin30DecibelsOfTheArtworkDrawnAtThatScal
             break;
         }
     }
+}
+
+// Every open makes the panel's bitmaps for the scale and every close lets them go: 500 of each
+// at 1.5 leave no file, no window and no more memory in use than one (LeakSanitizer, in the
+// sanitizer build, sees anything left unreachable).
+TEST_P(ScaledPanel, FiveHundredOpensAndClosesAtOneAndAHalfLeaveNothingBehind)
+{
+    if (scale() != 1.5)
+        GTEST_SKIP() << "at 1.5 only";
+    window->close();
+    ASSERT_EQ(window->open(), 1);
+    window->close();
+    const int files = openFileCount();
+    const std::size_t heap = heapInUse();
+    for (int i = 0; i < 500; ++i)
+    {
+        ASSERT_EQ(window->open(), 1);
+        window->idle();
+        window->close();
+    }
+    EXPECT_EQ(openFileCount(), files);
+    EXPECT_EQ(window->childWindows(), 0u);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // One open's bitmaps alone are megabytes; what the allocator keeps in its caches is far less.
+    EXPECT_LT(heapInUse(), heap + (256u << 10));
+#endif
 }
 
 // A circular drag, a linear one with Control held, the on/off plate, every mode button and a
