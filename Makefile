@@ -79,7 +79,7 @@ bench-baseline: build
 # programs' windows under a window manager.
 screenshots: build
 	mkdir -p docs/screenshots
-	xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/screenshots docs/screenshots
+	xvfb-run -a -s "-screen 0 1600x1280x24" build/tools/screenshots/screenshots docs/screenshots
 	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/standalone.sh build docs/screenshots
 
 # make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR,
