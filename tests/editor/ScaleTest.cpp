@@ -79,6 +79,30 @@ TEST_P(AnnouncedScale, WithoutTheHostsWordGdkScaleTwoDoublesTheRectangle)
     EXPECT_EQ(rect, std::make_pair(2 * width, 2 * height));
 }
 
+// A desktop says its density in the X display's Xft.dpi resource, 96 at normal density; a host
+// that says nothing gets the scale of that over 96, by the same rule.
+TEST_P(AnnouncedScale, WithoutTheHostsWordTheDesktopsXftDpiGivesTheScale)
+{
+    if (scaleSource() != ScaleSource::none || std::getenv("GDK_SCALE"))
+        GTEST_SKIP() << "in the run at 1x only";
+    // A window of the run's own keeps the X server, and the resources set on it, alive.
+    testing_support::Instance keeper(*GetParam());
+    host::EditorWindow keep(*keeper.plugin);
+    if (!keep.isAvailable())
+        GTEST_SKIP() << "no X display";
+    const std::pair<int, double> cases[] = {{96, 1.0},  {120, 1.25}, {144, 1.5},  {168, 1.75},
+                                            {192, 2.0}, {288, 3.0},  {110, 1.25}, {400, 3.0}};
+    const auto [width, height] = normalRectOf(*GetParam());
+    for (const auto& [dpi, scale] : cases)
+    {
+        const std::string set = "echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -nocpp -merge";
+        ASSERT_EQ(std::system(set.c_str()), 0);
+        testing_support::Instance fx(*GetParam());
+        EXPECT_EQ(rectOf(*fx.plugin), std::make_pair(scaledLength(width, scale), scaledLength(height, scale))) << dpi;
+    }
+    ASSERT_EQ(std::system("echo 'Xft.dpi: 96' | xrdb -nocpp -merge"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Panels, AnnouncedScale, kBothPlugins, testing_support::kindName);
 
 using ScaleChange = EditorWindowTest;
