@@ -1,0 +1,170 @@
+#include "View.h"
+
+#include "AEffGUIEditor.h"
+#include "CFrame.h"
+#include "Controller.h"
+
+#include <cstring>
+
+namespace vst3
+{
+namespace
+{
+#if defined(_WIN32)
+constexpr const char* kPlatformType = kPlatformTypeHWND;
+#else
+constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
+// As often as VST 2 hosts send their idle calls.
+constexpr TimerInterval kIdleMilliseconds = 40;
+#endif
+} // namespace
+
+View::View(Controller& controller) : controller(controller), editor(*controller.panel()) { controller.addRef(); }
+
+View::~View()
+{
+    if (isAttached)
+        removed();
+    controller.release();
+}
+
+tresult View::isPlatformTypeSupported(FIDString type)
+{
+    return type && std::strcmp(type, kPlatformType) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult View::attached(void* parent, FIDString type)
+{
+    if (!parent || isPlatformTypeSupported(type) != kResultTrue)
+        return kInvalidArgument;
+    if (isAttached)
+        return kResultFalse;
+    if (!editor.open(parent))
+        return kResultFalse;
+    if (!watch())
+    {
+        editor.close();
+        return kResultFalse;
+    }
+    isAttached = true;
+    controller.viewChanged(this);
+    return kResultOk;
+}
+
+tresult View::removed()
+{
+    if (!isAttached)
+        return kResultFalse;
+    unwatch();
+    editor.close();
+    isAttached = false;
+    controller.viewChanged(nullptr);
+    return kResultOk;
+}
+
+tresult View::onWheel(float distance) { return isAttached && editor.onWheel(distance) ? kResultTrue : kResultFalse; }
+
+// Keys stay the host's: the panels take none.
+tresult View::onKeyDown(char16, int16, int16) { return kResultFalse; }
+tresult View::onKeyUp(char16, int16, int16) { return kResultFalse; }
+
+tresult View::getSize(ViewRect* size)
+{
+    if (!size)
+        return kInvalidArgument;
+    *size = panelSize();
+    return kResultOk;
+}
+
+// The panel has one size at each scale: any other is not taken.
+tresult View::onSize(ViewRect* newSize)
+{
+    if (!newSize)
+        return kInvalidArgument;
+    const ViewRect size = panelSize();
+    const bool same = newSize->right - newSize->left == size.right && newSize->bottom - newSize->top == size.bottom;
+    return same ? kResultTrue : kResultFalse;
+}
+
+tresult View::onFocus(TBool) { return kResultOk; }
+
+tresult View::setFrame(IPlugFrame* frame)
+{
+    plugFrame = frame;
+    return kResultOk;
+}
+
+tresult View::canResize() { return kResultFalse; }
+
+tresult View::checkSizeConstraint(ViewRect* rect)
+{
+    if (!rect)
+        return kInvalidArgument;
+    const ViewRect size = panelSize();
+    rect->right = rect->left + size.right;
+    rect->bottom = rect->top + size.bottom;
+    return kResultTrue;
+}
+
+// The editor takes the factor as a VST 2 host's; an open panel shown at another scale asks the
+// host for the new size (resizeTo) and is rebuilt, on an X connection of its own.
+tresult View::setContentScaleFactor(float factor)
+{
+    if (!editor.setScaleFactor(factor))
+        return kResultFalse;
+    if (isAttached)
+    {
+        unwatch();
+        watch();
+    }
+    return kResultOk;
+}
+
+bool View::resizeTo(int width, int height)
+{
+    ViewRect size{0, 0, width, height};
+    return plugFrame && plugFrame->resizeView(this, &size) == kResultOk;
+}
+
+ViewRect View::panelSize() const
+{
+    const int scale = editor.getScale();
+    const PanelDescription& panel = controller.panelDescription();
+    return {0, 0, panel.width * scale, panel.height * scale};
+}
+
+#if defined(_WIN32)
+bool View::watch() { return true; }
+void View::unwatch() {}
+#else
+bool View::watch()
+{
+    if (!runLoop &&
+        (!plugFrame || plugFrame->queryInterface(IRunLoop::iid.bytes, reinterpret_cast<void**>(&runLoop)) != kResultOk))
+    {
+        runLoop = nullptr;
+        return false;
+    }
+    watched = editor.getFrame() ? editor.getFrame()->getEventSource() : -1;
+    if (watched >= 0)
+        runLoop->registerEventHandler(this, watched);
+    runLoop->registerTimer(this, kIdleMilliseconds);
+    return true;
+}
+
+void View::unwatch()
+{
+    if (!runLoop)
+        return;
+    if (watched >= 0)
+        runLoop->unregisterEventHandler(this);
+    runLoop->unregisterTimer(this);
+    watched = -1;
+    runLoop->release();
+    runLoop = nullptr;
+}
+
+void View::onFDIsSet(FileDescriptor) { editor.idle(); }
+void View::onTimer() { editor.idle(); }
+#endif
+} // namespace vst3
