@@ -1,0 +1,450 @@
+// The VST 3 editions as a host sees them through their exported entry, held to the VST 2
+// plug-ins: the factory and its classes, the buses, the parameters and their texts, the program
+// list, the state, and for the same settings, changes and host blocks the same samples.
+#include "Renders.h"
+#include "Vst3Fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+using namespace vst3_testing;
+using namespace vst3host;
+
+namespace
+{
+std::string hex(const char* id)
+{
+    std::string text;
+    char digits[3];
+    for (int i = 0; i < 16; ++i)
+    {
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(id[i]));
+        text += digits;
+    }
+    return text;
+}
+
+class Vst3Edition : public ::testing::TestWithParam<const Edition*>
+{
+protected:
+    const Edition& edition = *GetParam();
+    const PluginKind& kind = *edition.kind;
+};
+} // namespace
+
+// Saved projects find the classes by these IDs: they are written out here so that no change of
+// the code can move them.
+TEST_P(Vst3Edition, OffersAProcessorAndItsControllerUnderStableIdsFromTheVendor)
+{
+    IPluginFactory* factory = moduleOf(edition).factory();
+    ASSERT_NE(factory, nullptr) << moduleOf(edition).error();
+    PFactoryInfo info{};
+    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "KARVO");
+    ASSERT_EQ(factory->countClasses(), 2);
+
+    const bool distortion = &kind == &kDistortion;
+    const char* expected[2] = {distortion ? "4B4152564F5653334B56646950726F63" : "4B4152564F5653334B56636850726F63",
+                               distortion ? "4B4152564F5653334B5664694374726C" : "4B4152564F5653334B5663684374726C"};
+    const char* categories[2] = {"Audio Module Class", "Component Controller Class"};
+    auto factory2 = query<IPluginFactory2>(factory);
+    ASSERT_TRUE(factory2);
+    for (int32 i = 0; i < 2; ++i)
+    {
+        PClassInfo2 classInfo{};
+        ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
+        EXPECT_EQ(hex(classInfo.cid), expected[i]);
+        EXPECT_STREQ(classInfo.category, categories[i]);
+        EXPECT_STREQ(classInfo.name, kind.name);
+        EXPECT_STREQ(classInfo.vendor, "KARVO");
+        EXPECT_STREQ(classInfo.version, KARVO_VERSION);
+        EXPECT_EQ(classInfo.cardinality, 0x7FFFFFFF);
+        if (i == 0)
+        {
+            EXPECT_STREQ(classInfo.subCategories, distortion ? "Fx|Distortion" : "Fx|Modulation");
+        }
+        PClassInfo plain{};
+        ASSERT_EQ(factory->getClassInfo(i, &plain), kResultOk);
+        EXPECT_EQ(std::memcmp(plain.cid, classInfo.cid, 16), 0);
+    }
+
+    Vst3Instance fx(edition);
+    TUID controllerId{};
+    ASSERT_EQ(fx->componentPart()->getControllerClassId(controllerId), kResultOk);
+    EXPECT_EQ(hex(controllerId), expected[1]);
+
+    void* made = &info;
+    EXPECT_EQ(factory->createInstance("no such class ID", IComponent::iid.bytes, &made), kNoInterface);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(factory->createInstance(nullptr, IComponent::iid.bytes, &made), kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfo(2, nullptr), kInvalidArgument);
+    PClassInfo beyond{};
+    EXPECT_EQ(factory->getClassInfo(2, &beyond), kInvalidArgument);
+}
+
+TEST_P(Vst3Edition, HasOneStereoBusEachWayAndTakesOnlyStereoAndSingleSamples)
+{
+    Vst3Instance fx(edition);
+    IComponent* component = fx->componentPart();
+    IAudioProcessor* processor = fx->processorPart();
+    for (BusDirection direction : {kInput, kOutput})
+    {
+        ASSERT_EQ(component->getBusCount(kAudio, direction), 1);
+        EXPECT_EQ(component->getBusCount(kEvent, direction), 0);
+        BusInfo bus{};
+        ASSERT_EQ(component->getBusInfo(kAudio, direction, 0, bus), kResultOk);
+        EXPECT_EQ(bus.channelCount, 2);
+        EXPECT_EQ(bus.busType, kMain);
+        EXPECT_EQ(bus.flags, kDefaultActive);
+        EXPECT_EQ(component->getBusInfo(kAudio, direction, 1, bus), kInvalidArgument);
+        SpeakerArrangement arrangement = 0;
+        ASSERT_EQ(processor->getBusArrangement(direction, 0, arrangement), kResultOk);
+        EXPECT_EQ(arrangement, kStereo);
+    }
+    SpeakerArrangement stereo[2] = {kStereo, kStereo};
+    SpeakerArrangement mono = 1, surround = 0x3F;
+    EXPECT_EQ(processor->setBusArrangements(stereo, 1, stereo + 1, 1), kResultOk);
+    EXPECT_EQ(processor->setBusArrangements(&mono, 1, &mono, 1), kResultFalse);
+    EXPECT_EQ(processor->setBusArrangements(&surround, 1, stereo, 1), kResultFalse);
+    EXPECT_EQ(processor->setBusArrangements(stereo, 2, stereo, 2), kResultFalse);
+    EXPECT_EQ(processor->setBusArrangements(nullptr, 1, nullptr, 1), kResultFalse);
+
+    EXPECT_EQ(processor->canProcessSampleSize(kSample32), kResultOk);
+    EXPECT_EQ(processor->canProcessSampleSize(kSample64), kResultFalse);
+    ProcessSetup doubles{kRealtime, kSample64, 512, 44100.0};
+    EXPECT_EQ(processor->setupProcessing(doubles), kResultFalse);
+    EXPECT_EQ(processor->getLatencySamples(), 0u);
+}
+
+// One parameter per VST 2 parameter under its index, then the program change and the reading.
+TEST_P(Vst3Edition, ListsTheVstPluginsParametersThenTheProgramChangeAndTheReading)
+{
+    Vst3Instance fx(edition);
+    testing_support::Instance vst(kind);
+    IEditController* controller = fx->controllerPart();
+    ASSERT_EQ(controller->getParameterCount(), kind.numParams + 2);
+    for (int32 i = 0; i < kind.numParams; ++i)
+    {
+        vst3::ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(info.id, static_cast<ParamID>(i));
+        EXPECT_EQ(ascii(info.title), vst->parameterName(i));
+        const ::ParameterInfo& parameter = kind.description.parameters[i];
+        const int steps = parameter.display == DisplayRule::onOff ? 1 : parameter.numSteps ? parameter.numSteps - 1 : 0;
+        EXPECT_EQ(info.stepCount, steps) << vst->parameterName(i);
+        EXPECT_EQ(info.defaultNormalizedValue, vst->getParameter(i));
+        EXPECT_EQ(controller->getParamNormalized(info.id), vst->getParameter(i));
+        EXPECT_TRUE(info.flags & kCanAutomate);
+        EXPECT_FALSE(info.flags & (kIsReadOnly | kIsProgramChange));
+    }
+    vst3::ParameterInfo program{}, reading{};
+    ASSERT_EQ(controller->getParameterInfo(kind.numParams, program), kResultOk);
+    EXPECT_EQ(program.id, kProgramId);
+    EXPECT_EQ(program.stepCount, 9);
+    EXPECT_EQ(program.flags & (kIsProgramChange | kIsList), kIsProgramChange | kIsList);
+    EXPECT_EQ(program.unitId, kRootUnitId);
+    ASSERT_EQ(controller->getParameterInfo(kind.numParams + 1, reading), kResultOk);
+    EXPECT_EQ(reading.id, kReadingId);
+    EXPECT_EQ(ascii(reading.title), kind.description.readingName);
+    EXPECT_TRUE(reading.flags & kIsReadOnly);
+    EXPECT_FALSE(reading.flags & kCanAutomate);
+
+    vst3::ParameterInfo none{};
+    EXPECT_EQ(controller->getParameterInfo(-1, none), kInvalidArgument);
+    EXPECT_EQ(controller->getParameterInfo(kind.numParams + 2, none), kInvalidArgument);
+}
+
+// A value's text is the VST 2 plug-in's display of it, and the text typed back gives a value of
+// that text.
+TEST_P(Vst3Edition, ShowsEveryValueAsTheVstPluginAndTakesItsTextBack)
+{
+    Vst3Instance fx(edition);
+    IEditController* controller = fx->controllerPart();
+    const float values[] = {0.0f, 0.0001f, 0.01f, 0.29f, 0.33f, 0.5f, 0.58f, 0.66f, 0.999f, 1.0f};
+    for (int32 i = 0; i < kind.numParams; ++i)
+        for (float value : values)
+        {
+            testing_support::Instance vst(kind);
+            vst->setParameter(i, value);
+            const std::string expected = vst->parameterDisplay(i);
+            String128 text{};
+            ASSERT_EQ(controller->getParamStringByValue(static_cast<ParamID>(i), value, text), kResultOk);
+            EXPECT_EQ(ascii(text), expected) << vst->parameterName(i) << " at " << value;
+            ParamValue typed = -1.0;
+            ASSERT_EQ(controller->getParamValueByString(static_cast<ParamID>(i), text, typed), kResultOk);
+            String128 again{};
+            controller->getParamStringByValue(static_cast<ParamID>(i), typed, again);
+            EXPECT_EQ(ascii(again), expected) << vst->parameterName(i) << " from " << expected;
+        }
+    String128 nonsense{u'?', u'?', 0};
+    ParamValue typed = 0.0;
+    EXPECT_EQ(controller->getParamValueByString(0, nonsense, typed), kResultFalse);
+    String128 text{};
+    EXPECT_EQ(controller->getParamStringByValue(999, 0.5, text), kInvalidArgument);
+    EXPECT_EQ(controller->getParamStringByValue(0, 0.5, nullptr), kInvalidArgument);
+    EXPECT_EQ(controller->setParamNormalized(999, 0.5), kInvalidArgument);
+    EXPECT_EQ(controller->getParamNormalized(999), 0.0);
+}
+
+// Hosts list the factory presets from the program list the program change's unit names.
+TEST_P(Vst3Edition, NamesTheTenProgramsInTheListOfTheProgramChangesUnit)
+{
+    Vst3Instance fx(edition);
+    auto units = query<IUnitInfo>(fx->controllerPart());
+    ASSERT_TRUE(units);
+    ASSERT_EQ(units->getUnitCount(), 1);
+    UnitInfo unit{};
+    ASSERT_EQ(units->getUnitInfo(0, unit), kResultOk);
+    EXPECT_EQ(unit.id, kRootUnitId);
+    EXPECT_EQ(unit.parentUnitId, -1);
+    ASSERT_EQ(units->getProgramListCount(), 1);
+    ProgramListInfo list{};
+    ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+    EXPECT_EQ(list.id, unit.programListId);
+    ASSERT_EQ(list.programCount, 10);
+    testing_support::Instance vst(kind);
+    for (int32 p = 0; p < 10; ++p)
+    {
+        vst->setProgram(p);
+        String128 name{}, text{};
+        ASSERT_EQ(units->getProgramName(list.id, p, name), kResultOk);
+        EXPECT_EQ(ascii(name), vst->programName());
+        ASSERT_EQ(fx->controllerPart()->getParamStringByValue(kProgramId, programValue(p), text), kResultOk);
+        EXPECT_EQ(ascii(text), vst->programName());
+        ParamValue typed = -1.0;
+        ASSERT_EQ(fx->controllerPart()->getParamValueByString(kProgramId, name, typed), kResultOk);
+        EXPECT_EQ(typed, programValue(p));
+    }
+    String128 name{};
+    EXPECT_EQ(units->getProgramName(list.id, 10, name), kInvalidArgument);
+    EXPECT_EQ(units->getProgramName(list.id + 1, 0, name), kInvalidArgument);
+}
+
+// Choosing a program on the controller, as a host's preset menu does, brings the program's
+// values, which the host is told to read again.
+TEST_P(Vst3Edition, ControllerTakesAProgramsValuesAndTellsTheHost)
+{
+    Vst3Instance fx(edition);
+    IEditController* controller = fx->controllerPart();
+    for (int p : {7, 2})
+    {
+        ASSERT_EQ(controller->setParamNormalized(kProgramId, programValue(p)), kResultOk);
+        EXPECT_EQ(controller->getParamNormalized(kProgramId), programValue(p));
+        const std::vector<float> expected = programValues(kind, p);
+        for (int i = 0; i < kind.numParams; ++i)
+            EXPECT_EQ(controller->getParamNormalized(static_cast<ParamID>(i)), expected[i]) << "program " << p;
+    }
+    EXPECT_EQ(fx->handler().restarts, (std::vector<int32>{kParamValuesChanged, kParamValuesChanged}));
+    EXPECT_EQ(controller->setParamNormalized(kProgramId, std::nan("")), kInvalidArgument);
+    EXPECT_EQ(controller->getParamNormalized(kProgramId), programValue(2));
+}
+
+namespace
+{
+// An instance running a program with two values changed, as a session leaves it.
+std::vector<std::uint8_t> stateOfASession(const Edition& edition, int program)
+{
+    Vst3Instance fx(edition, 48000.0);
+    fx->activate(true);
+    ParameterChangeList changes;
+    changes.add(kProgramId, 0, programValue(program));
+    changes.add(0, 10, 0.123);
+    changes.add(static_cast<ParamID>(edition.kind->onOff), 20, 0.0);
+    host::StereoBuffer buffer(64);
+    fx->process(buffer.at(0), buffer.at(0), 64, &changes);
+    fx->activate(false);
+    return fx->state();
+}
+
+host::StereoBuffer renderAfterState(const Edition& edition, const std::vector<std::uint8_t>* state)
+{
+    Vst3Instance fx(edition, 48000.0);
+    if (state)
+    {
+        EXPECT_EQ(fx->setState(*state), kResultOk);
+    }
+    fx->activate(true);
+    host::StereoBuffer output(3000);
+    fx->render(makeInput(3000), output, 256);
+    return output;
+}
+} // namespace
+
+// The state holds every value and the program: another instance given it holds the same state,
+// shows it on its controller and sounds as the one it came from.
+TEST_P(Vst3Edition, RestoresEveryValueAndTheProgramFromItsState)
+{
+    const std::vector<std::uint8_t> saved = stateOfASession(edition, 4);
+    ASSERT_FALSE(saved.empty());
+    Vst3Instance restored(edition);
+    ASSERT_EQ(restored->setState(saved), kResultOk);
+    EXPECT_EQ(restored->state(), saved);
+    IEditController* controller = restored->controllerPart();
+    EXPECT_EQ(controller->getParamNormalized(kProgramId), programValue(4));
+    EXPECT_EQ(controller->getParamNormalized(0), 0.123f);
+    EXPECT_EQ(controller->getParamNormalized(static_cast<ParamID>(kind.onOff)), 0.0);
+
+    testing_support::VstSession vst(kind, 48000.0f, 4);
+    vst.fx->setParameter(0, 0.123f);
+    vst.fx->setParameter(kind.onOff, 0.0f);
+    host::StereoBuffer expected(3000);
+    host::render(*vst.fx.plugin, makeInput(3000), expected, 256);
+    EXPECT_TRUE(sameSamples(expected, renderAfterState(edition, &saved), "VST 3"));
+}
+
+// A state that is not exactly one of this effect's is refused and changes nothing.
+TEST_P(Vst3Edition, RefusesBadStateAndKeepsItsOwn)
+{
+    const std::vector<std::uint8_t> good = stateOfASession(edition, 6);
+    auto withByte = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::uint8_t> nanValue = good;
+    std::memcpy(nanValue.data() + 16, &nan, sizeof nan);
+    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
+        {"empty", {}},
+        {"truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 1)},
+        {"oversized",
+         [&] {
+             std::vector<std::uint8_t> bytes = good;
+             bytes.push_back(0);
+             return bytes;
+         }()},
+        {"far oversized", std::vector<std::uint8_t>(4096, 0)},
+        {"wrong signature", withByte(0, 'X')},
+        {"wrong version", withByte(4, 2)},
+        {"another effect's", withByte(8, 0)},
+        {"non-finite value", nanValue},
+        {"program outside the bank", withByte(16 + 4 * static_cast<std::size_t>(kind.numParams), 10)},
+        {"name without its end",
+         [&] {
+             std::vector<std::uint8_t> bytes = good;
+             std::fill(bytes.end() - 24, bytes.end(), 'a');
+             return bytes;
+         }()},
+    };
+    const host::StereoBuffer untouched = renderAfterState(edition, nullptr);
+    for (const auto& [name, bytes] : cases)
+    {
+        Vst3Instance fx(edition, 48000.0);
+        const std::vector<std::uint8_t> before = fx->state();
+        Ref<MemoryStream> stream(MemoryStream::make(bytes));
+        EXPECT_EQ(fx->componentPart()->setState(stream.get()), kResultFalse) << name;
+        Ref<MemoryStream> again(MemoryStream::make(bytes));
+        EXPECT_EQ(fx->controllerPart()->setComponentState(again.get()), kResultFalse) << name;
+        EXPECT_EQ(fx->state(), before) << name;
+        EXPECT_EQ(fx->controllerPart()->getParamNormalized(kProgramId), 0.0) << name;
+        fx->activate(true);
+        host::StereoBuffer output(3000);
+        fx->render(makeInput(3000), output, 256);
+        EXPECT_TRUE(sameSamples(untouched, output, "VST 3")) << name;
+    }
+    EXPECT_EQ(Vst3Instance(edition)->componentPart()->setState(nullptr), kResultFalse);
+    EXPECT_EQ(Vst3Instance(edition)->componentPart()->getState(nullptr), kResultFalse);
+}
+
+// The reading leaves every process call as an output parameter, as the VST 2 panel reads it.
+TEST_P(Vst3Edition, SendsTheReadingOutAfterEveryProcessCall)
+{
+    Vst3Instance fx(edition, 44100.0);
+    testing_support::VstSession vst(kind, 44100.0f, 0);
+    fx->activate(true);
+    const host::StereoBuffer input = makeInput(2048);
+    host::StereoBuffer output(2048), expected(2048);
+    for (std::size_t start = 0; start < 2048; start += 512)
+    {
+        fx->process(input.at(start), output.at(start), 512);
+        vst.fx->processReplacing(input.at(start), expected.at(start), 512);
+        EXPECT_EQ(fx->lastOutput(kReadingId), vst.fx->getParameter(kind.reading)) << "after frame " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, Vst3Edition, ::testing::Values(&kEditions[0], &kEditions[1]), editionName);
+
+namespace
+{
+struct RenderCase
+{
+    const Edition* edition;
+    int program;
+    double rate;
+    int hostBlock;
+};
+
+std::vector<RenderCase> renderCases()
+{
+    std::vector<RenderCase> cases;
+    for (const Edition& edition : kEditions)
+        for (int program = 0; program < 10; ++program)
+            for (double rate : {44100.0, 96000.0})
+                for (int block : {1, 64, 512, 4096})
+                    cases.push_back({&edition, program, rate, block});
+    return cases;
+}
+
+class Vst3Render : public ::testing::TestWithParam<RenderCase>
+{
+};
+} // namespace
+
+// The program as a host loads it, then segments with changes at frames inside host blocks: two
+// knobs (and so the chorus's Mode in some programs), two changes at one frame, On/Off off and on
+// again, another program, and a deactivate and activate between segments; the VST 2 plug-in gets
+// the same values through setParameter and setProgram at the same frames, and a suspend and
+// resume where the VST 3 edition is deactivated and activated.
+TEST_P(Vst3Render, EqualsTheVstPluginBitForBit)
+{
+    const RenderCase& test = GetParam();
+    const PluginKind& kind = *test.edition->kind;
+    Vst3Instance vst3(*test.edition, test.rate);
+    ASSERT_EQ(vst3->activate(true), kResultOk);
+    VstSession vst(kind, static_cast<float>(test.rate), test.program);
+
+    constexpr std::size_t kSegment = 4500;
+    const host::StereoBuffer input = makeInput(kSegment);
+    const auto p = static_cast<float>(test.program);
+    const ParamID onOff = static_cast<ParamID>(kind.onOff);
+    const ParamID knob = static_cast<ParamID>(test.program % kind.onOff);
+    const ParamID other = static_cast<ParamID>((test.program + 1) % kind.onOff);
+    for (int segment = 0; segment < 3; ++segment)
+    {
+        std::vector<Change> changes;
+        if (segment == 0)
+            changes = {{0, kProgramId, programValue(test.program)},
+                       {1037, knob, 0.15f + 0.07f * p},
+                       {1037, other, 0.9f - 0.06f * p},
+                       {2049, onOff, 0.0},
+                       {2050, onOff, 1.0},
+                       {3333, knob, 0.5}};
+        if (segment == 1)
+            changes = {{700, kProgramId, programValue((test.program + 1) % 10)}, {4095, other, 0.25}};
+        if (segment == 2)
+        {
+            vst3->activate(false);
+            vst.fx->suspend();
+            vst3->activate(true);
+            vst.fx->resume();
+            changes = {{1, knob, 0.75}, {4096, onOff, 0.0}};
+        }
+        host::StereoBuffer expected(kSegment), actual(kSegment);
+        // The session already holds the first program.
+        const std::vector<Change> vstChanges(changes.begin() + (segment == 0 ? 1 : 0), changes.end());
+        renderCut(*vst.fx.plugin, input, expected, test.hostBlock, vstChanges, kProgramId);
+        vst3->render(input, actual, test.hostBlock, changes);
+        ASSERT_TRUE(sameSamples(expected, actual, "VST 3")) << "segment " << segment;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Vst3Render, ::testing::ValuesIn(renderCases()), [](const auto& info) {
+    const RenderCase& c = info.param;
+    return std::string(c.edition->kind->name) + "_program" + std::to_string(c.program) + "_" +
+           std::to_string(static_cast<int>(c.rate)) + "Hz_block" + std::to_string(c.hostBlock);
+});
