@@ -192,12 +192,9 @@ tresult Controller::setParamNormalized(ParamID id, ParamValue value)
     else if (id == ParameterIds::kReading)
         panelEffect.readingChanged(parameterValue(value));
     else if (id == ParameterIds::kProgram && programOf(value) >= 0)
-    {
-        // A program brings its values, which the host reads back.
+        // A program brings its values; the host hears of them from the processor, which applies
+        // them (a restart asked for inside this call would have some hosts wait on themselves).
         panelEffect.programChanged(programOf(value));
-        if (handler)
-            handler->restartComponent(kParamValuesChanged);
-    }
     else
         return kInvalidArgument;
     return kResultOk;
@@ -289,7 +286,8 @@ void Controller::performEdit(int index, float value)
 
 void Controller::endEdit(int index) { edit(&IComponentHandler::endEdit, static_cast<ParamID>(index)); }
 
-// The whole gesture at once: the host records the choice and sends it to the processor.
+// The whole gesture at once: the host records the choice and sends it to the processor, and reads
+// the program's values back.
 void Controller::chooseProgram(int program)
 {
     if (!handler)
@@ -297,6 +295,7 @@ void Controller::chooseProgram(int program)
     handler->beginEdit(ParameterIds::kProgram);
     handler->performEdit(ParameterIds::kProgram, normalisedProgram(program));
     handler->endEdit(ParameterIds::kProgram);
+    handler->restartComponent(kParamValuesChanged);
 }
 
 bool Controller::resizePanel(int width, int height) { return view && view->resizeTo(width, height); }

@@ -144,12 +144,20 @@ tresult Processor::process(ProcessData& data)
     if (data.numOutputs > 0 && data.outputs)
         data.outputs[0].silenceFlags = 0;
     if (data.outputParameterChanges)
-    {
-        int32 index = 0;
-        if (IParamValueQueue* reading = data.outputParameterChanges->addParameterData(ParameterIds::kReading, index))
-            reading->addPoint(0, host.reading(), index);
-    }
+        report(*data.outputParameterChanges, changes.readProgramChange());
     return kResultOk;
+}
+
+// The reading; after a program change also every parameter's new value, which the host passes
+// on to the controller as it passes on the processor's other output.
+void Processor::report(IParameterChanges& output, bool programChanged)
+{
+    int32 index = 0;
+    if (IParamValueQueue* reading = output.addParameterData(ParameterIds::kReading, index))
+        reading->addPoint(0, host.reading(), index);
+    for (int i = 0; programChanged && i < ids.numParams; ++i)
+        if (IParamValueQueue* value = output.addParameterData(static_cast<ParamID>(i), index))
+            value->addPoint(0, host.effectObject().getParameter(i), index);
 }
 
 // The effect never stops sounding by itself for a host to stop calling it: the chorus's delay

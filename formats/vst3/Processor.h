@@ -44,6 +44,8 @@ public:
     tresult VST3_METHOD notify(IMessage* message) override;
 
 private:
+    void report(IParameterChanges& output, bool programChanged);
+
     const ParameterIds ids;
     hosting::EffectHost host;
 };

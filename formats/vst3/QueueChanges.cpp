@@ -48,6 +48,7 @@ bool QueueChanges::next(hosting::ParameterChange& change)
     // A program number outside the bank (-1) selects nothing.
     change.value = queue.index == hosting::kProgramChange ? static_cast<float>(programOf(queue.value))
                                                           : parameterValue(queue.value);
+    programChangeRead = programChangeRead || queue.index == hosting::kProgramChange;
     ++queue.read;
     load(queue);
     return true;

@@ -15,6 +15,8 @@ public:
     // changes may be null (no changes).
     QueueChanges(IParameterChanges* changes, const ParameterIds& ids);
     bool next(hosting::ParameterChange& change) override;
+    // Whether a program change was read, which brings new values for every parameter.
+    bool readProgramChange() const { return programChangeRead; }
 
 private:
     // More queues than any host sends for our parameters; queues past these are left unread.
@@ -35,5 +37,6 @@ private:
 
     Queue queues[kMaxQueues];
     int count = 0;
+    bool programChangeRead = false;
 };
 } // namespace vst3

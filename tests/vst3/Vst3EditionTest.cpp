@@ -225,21 +225,34 @@ TEST_P(Vst3Edition, NamesTheTenProgramsInTheListOfTheProgramChangesUnit)
     EXPECT_EQ(units->getProgramName(list.id + 1, 0, name), kInvalidArgument);
 }
 
-// Choosing a program on the controller, as a host's preset menu does, brings the program's
-// values, which the host is told to read again.
-TEST_P(Vst3Edition, ControllerTakesAProgramsValuesAndTellsTheHost)
+// A program chosen on the controller, as a host's preset menu does, brings the program's values
+// there at once, without a restart asked for inside the call (which hosts may wait on); the
+// processor, given the program change, sends the values it now holds out to the host.
+TEST_P(Vst3Edition, AProgramChangeBringsItsValuesToTheControllerAndOutOfTheProcessor)
 {
-    Vst3Instance fx(edition);
+    Vst3Instance fx(edition, 44100.0);
     IEditController* controller = fx->controllerPart();
+    fx->activate(true);
+    host::StereoBuffer buffer(64);
     for (int p : {7, 2})
     {
         ASSERT_EQ(controller->setParamNormalized(kProgramId, programValue(p)), kResultOk);
         EXPECT_EQ(controller->getParamNormalized(kProgramId), programValue(p));
+        ParameterChangeList changes;
+        changes.add(kProgramId, 10, programValue(p));
+        ASSERT_EQ(fx->process(buffer.at(0), buffer.at(0), 64, &changes), kResultOk);
         const std::vector<float> expected = programValues(kind, p);
         for (int i = 0; i < kind.numParams; ++i)
+        {
             EXPECT_EQ(controller->getParamNormalized(static_cast<ParamID>(i)), expected[i]) << "program " << p;
+            EXPECT_EQ(fx->lastOutput(static_cast<ParamID>(i)), expected[i]) << "program " << p;
+        }
     }
-    EXPECT_EQ(fx->handler().restarts, (std::vector<int32>{kParamValuesChanged, kParamValuesChanged}));
+    EXPECT_TRUE(fx->handler().restarts.empty());
+    ParameterChangeList knob;
+    knob.add(0, 0, 0.25);
+    fx->process(buffer.at(0), buffer.at(0), 64, &knob);
+    EXPECT_EQ(fx->lastOutput(0), -1.0) << "values go out only after a program change";
     EXPECT_EQ(controller->setParamNormalized(kProgramId, std::nan("")), kInvalidArgument);
     EXPECT_EQ(controller->getParamNormalized(kProgramId), programValue(2));
 }
