@@ -286,8 +286,8 @@ void Controller::performEdit(int index, float value)
 
 void Controller::endEdit(int index) { edit(&IComponentHandler::endEdit, static_cast<ParamID>(index)); }
 
-// The whole gesture at once: the host records the choice and sends it to the processor, and reads
-// the program's values back.
+// The whole gesture at once: the host records the choice and sends it to the processor, whose
+// output then brings the program's values back to the host.
 void Controller::chooseProgram(int program)
 {
     if (!handler)
@@ -295,7 +295,6 @@ void Controller::chooseProgram(int program)
     handler->beginEdit(ParameterIds::kProgram);
     handler->performEdit(ParameterIds::kProgram, normalisedProgram(program));
     handler->endEdit(ParameterIds::kProgram);
-    handler->restartComponent(kParamValuesChanged);
 }
 
 bool Controller::resizePanel(int width, int height) { return view && view->resizeTo(width, height); }

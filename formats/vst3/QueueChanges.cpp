@@ -26,10 +26,12 @@ QueueChanges::QueueChanges(IParameterChanges* changes, const ParameterIds& ids)
     }
 }
 
+// A program number outside the bank is no change at all, as a VST 2 host sends none for it.
 bool QueueChanges::load(Queue& queue)
 {
     for (; queue.read < queue.points; ++queue.read)
-        if (queue.queue->getPoint(queue.read, queue.offset, queue.value) == kResultOk)
+        if (queue.queue->getPoint(queue.read, queue.offset, queue.value) == kResultOk &&
+            (queue.index != hosting::kProgramChange || programOf(queue.value) >= 0))
             return true;
     return false;
 }
@@ -45,7 +47,6 @@ bool QueueChanges::next(hosting::ParameterChange& change)
     Queue& queue = queues[earliest];
     change.frame = queue.offset > 0 ? static_cast<std::uint32_t>(queue.offset) : 0;
     change.index = queue.index;
-    // A program number outside the bank (-1) selects nothing.
     change.value = queue.index == hosting::kProgramChange ? static_cast<float>(programOf(queue.value))
                                                           : parameterValue(queue.value);
     programChangeRead = programChangeRead || queue.index == hosting::kProgramChange;

@@ -1,6 +1,7 @@
 // The changes of one process call as the effect host reads them: the host's per-parameter queues
 // merged by sample offset, the earliest point first (at one offset, in the host's queue order).
-// Queues of unknown IDs are passed over; the program change becomes a program selection. Audio
+// Queues of unknown IDs are passed over; the program change becomes a program selection (one
+// outside the bank is passed over too). Audio
 // thread; nothing is allocated or copied.
 #pragma once
 

@@ -333,8 +333,6 @@ constexpr int32 kIsReadOnly = 1 << 1;
 constexpr int32 kIsList = 1 << 3;
 constexpr int32 kIsProgramChange = 1 << 15;
 
-constexpr int32 kParamValuesChanged = 1 << 2;
-
 constexpr UnitID kRootUnitId = 0;
 constexpr UnitID kNoParentUnitId = -1;
 

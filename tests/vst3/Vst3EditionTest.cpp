@@ -2,6 +2,7 @@
 // plug-ins: the factory and its classes, the buses, the parameters and their texts, the program
 // list, the state, and for the same settings, changes and host blocks the same samples.
 #include "Renders.h"
+#include "Signals.h"
 #include "Vst3Fixture.h"
 
 #include <cmath>
@@ -378,6 +379,161 @@ TEST_P(Vst3Edition, SendsTheReadingOutAfterEveryProcessCall)
         vst.fx->processReplacing(input.at(start), expected.at(start), 512);
         EXPECT_EQ(fx->lastOutput(kReadingId), vst.fx->getParameter(kind.reading)) << "after frame " << start;
     }
+}
+
+// Every object answers for its own interfaces and their parents, and refuses any other ID or a
+// missing pointer.
+TEST_P(Vst3Edition, AnswersOnlyForItsInterfacesAndRefusesNullPointers)
+{
+    Vst3Instance fx(edition);
+    struct Case
+    {
+        const char* object;
+        FUnknown* unknown;
+        std::vector<const Uid*> answers;
+        std::vector<const Uid*> refuses;
+    };
+    const std::vector<Case> cases = {
+        {"factory",
+         moduleOf(edition).factory(),
+         {&FUnknown::iid, &IPluginFactory::iid, &IPluginFactory2::iid},
+         {&IComponent::iid, &IEditController::iid}},
+        {"processor",
+         fx->componentPart(),
+         {&FUnknown::iid, &IPluginBase::iid, &IComponent::iid, &IAudioProcessor::iid, &IConnectionPoint::iid},
+         {&IEditController::iid, &IUnitInfo::iid, &IPlugView::iid, &IPluginFactory::iid}},
+        {"controller",
+         fx->controllerPart(),
+         {&FUnknown::iid, &IPluginBase::iid, &IEditController::iid, &IUnitInfo::iid, &IConnectionPoint::iid},
+         {&IComponent::iid, &IAudioProcessor::iid, &IBStream::iid}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const Uid* id : c.answers)
+        {
+            void* object = nullptr;
+            EXPECT_EQ(c.unknown->queryInterface(id->bytes, &object), kResultOk) << c.object;
+            ASSERT_NE(object, nullptr) << c.object;
+            static_cast<FUnknown*>(object)->release();
+        }
+        for (const Uid* id : c.refuses)
+        {
+            void* object = &fx;
+            EXPECT_EQ(c.unknown->queryInterface(id->bytes, &object), kNoInterface) << c.object;
+            EXPECT_EQ(object, nullptr) << c.object;
+        }
+        EXPECT_EQ(c.unknown->queryInterface(FUnknown::iid.bytes, nullptr), kInvalidArgument) << c.object;
+        void* object = nullptr;
+        EXPECT_EQ(c.unknown->queryInterface(nullptr, &object), kInvalidArgument) << c.object;
+    }
+    EXPECT_EQ(fx->componentPart()->getControllerClassId(nullptr), kInvalidArgument);
+    EXPECT_EQ(fx->controllerPart()->createView("no such view"), nullptr);
+    EXPECT_EQ(fx->controllerPart()->createView(nullptr), nullptr);
+}
+
+// Calls out of order or out of shape get an error, or what the VST 2 plug-in does with their
+// counterpart; none writes where it should not.
+TEST_P(Vst3Edition, RefusesProcessingItCannotDoAndSurvivesOddBuffers)
+{
+    Vst3Instance fx(edition, 44100.0);
+    const host::StereoBuffer input = makeInput(512);
+    host::StereoBuffer output(512, 7.0f);
+    EXPECT_EQ(fx->process(input.at(0), output.at(0), 512), kNotInitialized) << "before setActive";
+    EXPECT_EQ(output.channel[0][0], 7.0f);
+
+    ASSERT_EQ(fx->activate(true), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, 512, 96000.0};
+    EXPECT_EQ(fx->processorPart()->setupProcessing(setup), kResultFalse) << "while active";
+
+    float* channels[2] = {output.channel[0].data(), output.channel[1].data()};
+    float* one[1] = {output.channel[0].data()};
+    AudioBusBuffers stereo{2, 0, {channels}};
+    AudioBusBuffers mono{1, 0, {one}};
+    AudioBusBuffers none{2, 0, {nullptr}};
+    struct Case
+    {
+        const char* name;
+        int32 sampleSize, frames, buses;
+        AudioBusBuffers* bus;
+        tresult expected;
+    };
+    const Case cases[] = {
+        {"64-bit samples", kSample64, 64, 1, &stereo, kInvalidArgument},
+        {"negative length", kSample32, -1, 1, &stereo, kInvalidArgument},
+        {"no buses", kSample32, 64, 0, nullptr, kResultOk},
+        {"a bus count without buses", kSample32, 64, 1, nullptr, kResultOk},
+        {"a mono bus", kSample32, 64, 1, &mono, kResultOk},
+        {"a bus without channels", kSample32, 64, 1, &none, kResultOk},
+        {"no frames", kSample32, 0, 1, &stereo, kResultOk},
+    };
+    for (const Case& c : cases)
+    {
+        ProcessData data{};
+        data.symbolicSampleSize = c.sampleSize;
+        data.numSamples = c.frames;
+        data.numInputs = data.numOutputs = c.buses;
+        data.inputs = data.outputs = c.bus;
+        EXPECT_EQ(fx->processorPart()->process(data), c.expected) << c.name;
+    }
+    EXPECT_TRUE(allFiniteWithin(output, 8.0f));
+}
+
+// A host's odd values (NaN, beyond 0..1, beyond single precision) reach the effect as the VST 2
+// plug-in takes them through setParameter; unknown IDs and program numbers outside the bank are
+// passed over, an input flagged silent is heard as silence, and changes in a call of no frames
+// hold from the next call on.
+TEST_P(Vst3Edition, TakesOddValuesAsTheVstPluginTakesThem)
+{
+    Vst3Instance vst3(edition, 44100.0);
+    vst3->activate(true);
+    VstSession vst(kind, 44100.0f, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<Change> changes = {{100, 0, std::nan("")}, {100, 1, 1.5},        {700, 0, 0.5},
+                                         {900, 2, -0.5},         {1300, 1, 1e300},     {1301, 1, -1e300},
+                                         {1800, 1, 0.25},        {2000, 999, 0.5},     {2100, kProgramId, 1.5},
+                                         {2200, kProgramId, -1}, {2300, kReadingId, 1}};
+    const std::vector<Change> vstChanges = {{100, 0, nan},       {100, 1, 1.5},        {700, 0, 0.5},  {900, 2, -0.5},
+                                            {1300, 1, infinity}, {1301, 1, -infinity}, {1800, 1, 0.25}};
+    const host::StereoBuffer input = makeInput(3000);
+    host::StereoBuffer expected(3000), actual(3000);
+    renderCut(*vst.fx.plugin, input, expected, 512, vstChanges, kProgramId);
+    vst3->render(input, actual, 512, changes);
+    EXPECT_TRUE(sameSamples(expected, actual, "VST 3"));
+
+    // Silence flagged on an input full of noise, after a change in a call of no frames.
+    ParameterChangeList flush;
+    flush.add(0, 0, 0.9);
+    ASSERT_EQ(vst3->process(input.at(0), actual.at(0), 0, &flush), kResultOk);
+    vst.fx->setParameter(0, 0.9f);
+    host::StereoBuffer silence(512), quiet(512), flagged(512);
+    vst.fx->processReplacing(silence.at(0), quiet.at(0), 512);
+    float* in[2] = {const_cast<float*>(input.channel[0].data()), const_cast<float*>(input.channel[1].data())};
+    float* out[2] = {flagged.channel[0].data(), flagged.channel[1].data()};
+    AudioBusBuffers inputBus{2, 3, {in}};
+    AudioBusBuffers outputBus{2, 3, {out}};
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 512;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inputBus;
+    data.outputs = &outputBus;
+    ASSERT_EQ(vst3->processorPart()->process(data), kResultOk);
+    EXPECT_TRUE(sameSamples(quiet, flagged, "VST 3"));
+    EXPECT_EQ(outputBus.silenceFlags, 0u);
+}
+
+// A state given while the effect runs is taken as a VST 2 host's session values are, while running.
+TEST_P(Vst3Edition, TakesAStateWhileActive)
+{
+    const std::vector<std::uint8_t> saved = stateOfASession(edition, 8);
+    Vst3Instance fx(edition, 48000.0);
+    fx->activate(true);
+    host::StereoBuffer buffer(256);
+    fx->process(buffer.at(0), buffer.at(0), 256);
+    EXPECT_EQ(fx->setState(saved), kResultOk);
+    EXPECT_EQ(fx->state(), saved);
+    EXPECT_EQ(fx->controllerPart()->getParamNormalized(kProgramId), programValue(8));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Vst3Edition, ::testing::Values(&kEditions[0], &kEditions[1]), editionName);
