@@ -18,6 +18,15 @@ namespace
 // The reading shows as the panel's meter or LED does, in percent of its range.
 const ::ParameterInfo kReadingText{"reading", DisplayRule::percent};
 
+// The step of count steps nearest a plain value, the first for NaN.
+int nearestStep(double plain, int count)
+{
+    const double step = std::round(plain);
+    if (!(step > 0.0))
+        return 0;
+    return step >= count - 1 ? count - 1 : static_cast<int>(step);
+}
+
 int stepCountOf(const ::ParameterInfo& parameter)
 {
     if (parameter.display == DisplayRule::onOff)
@@ -157,20 +166,11 @@ ParamValue Controller::plainParamToNormalized(ParamID id, ParamValue plain)
         if (real->display == DisplayRule::onOff)
             return plain == 0.0 ? 0.0 : 1.0;
         if (real->numSteps > 0)
-        {
-            const double step = std::round(plain);
-            const int index = step <= 0.0                  ? 0
-                              : step >= real->numSteps - 1 ? real->numSteps - 1
-                                                           : static_cast<int>(step);
-            return real->steps[index].value;
-        }
+            return real->steps[nearestStep(plain, real->numSteps)].value;
         return plain;
     }
     if (id == ParameterIds::kProgram)
-    {
-        const double program = std::round(plain);
-        return program <= 0.0 ? 0.0 : program >= kNumPrograms - 1 ? 1.0 : normalisedProgram(static_cast<int>(program));
-    }
+        return normalisedProgram(nearestStep(plain, kNumPrograms));
     return plain;
 }
 

@@ -86,7 +86,7 @@ tresult MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
     if (!buffer || numBytes < 0)
         return kInvalidArgument;
     const std::size_t n = std::min(static_cast<std::size_t>(numBytes), bytes.size() - position);
-    std::memcpy(buffer, bytes.data() + position, n);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position), n, static_cast<std::uint8_t*>(buffer));
     position += n;
     if (numBytesRead)
         *numBytesRead = static_cast<int32>(n);

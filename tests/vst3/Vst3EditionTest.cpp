@@ -523,17 +523,33 @@ TEST_P(Vst3Edition, TakesOddValuesAsTheVstPluginTakesThem)
     EXPECT_EQ(outputBus.silenceFlags, 0u);
 }
 
-// A state given while the effect runs is taken as a VST 2 host's session values are, while running.
-TEST_P(Vst3Edition, TakesAStateWhileActive)
+// Hosts restore a session into a running effect (Ardour activates, then sets the state): the
+// state holds at once for the host, and sounds from the next process call on as the VST 2
+// plug-in sounds when a host sets the program and the values between two calls.
+TEST_P(Vst3Edition, TakesAStateWhileActiveFromTheNextProcessCallOn)
 {
     const std::vector<std::uint8_t> saved = stateOfASession(edition, 8);
     Vst3Instance fx(edition, 48000.0);
     fx->activate(true);
-    host::StereoBuffer buffer(256);
-    fx->process(buffer.at(0), buffer.at(0), 256);
+    VstSession vst(kind, 48000.0f, 0);
+    const host::StereoBuffer input = makeInput(3256);
+    host::StereoBuffer expected(3256), actual(3256);
+    fx->process(input.at(0), actual.at(0), 256);
+    vst.fx->processReplacing(input.at(0), expected.at(0), 256);
+
     EXPECT_EQ(fx->setState(saved), kResultOk);
     EXPECT_EQ(fx->state(), saved);
     EXPECT_EQ(fx->controllerPart()->getParamNormalized(kProgramId), programValue(8));
+    vst.fx->setProgram(8);
+    vst.fx->setParameter(0, 0.123f);
+    vst.fx->setParameter(kind.onOff, 0.0f);
+    for (std::size_t start = 256; start < 3256; start += 500)
+    {
+        fx->process(input.at(start), actual.at(start), 500);
+        vst.fx->processReplacing(input.at(start), expected.at(start), 500);
+    }
+    EXPECT_TRUE(sameSamples(expected, actual, "VST 3"));
+    EXPECT_EQ(fx->state(), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Vst3Edition, ::testing::Values(&kEditions[0], &kEditions[1]), editionName);
