@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testing_support;
@@ -18,14 +19,27 @@ using namespace vst3host;
 
 namespace
 {
-std::string hex(const char* id)
+// The four words of an ID as written in the published interface ("4B415256 ..."), read back from
+// its 16 bytes in the platform's layout: all four words big-endian, except on Windows, whose
+// GUID layout has the first word and the second word's halves little-endian.
+std::string wordsOf(const char* id)
 {
+    unsigned char b[16];
+    std::memcpy(b, id, sizeof b);
+#if defined(_WIN32)
+    std::swap(b[0], b[3]);
+    std::swap(b[1], b[2]);
+    std::swap(b[4], b[5]);
+    std::swap(b[6], b[7]);
+#endif
     std::string text;
     char digits[3];
     for (int i = 0; i < 16; ++i)
     {
-        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(id[i]));
+        std::snprintf(digits, sizeof digits, "%02X", b[i]);
         text += digits;
+        if (i % 4 == 3 && i < 15)
+            text += ' ';
     }
     return text;
 }
@@ -50,8 +64,9 @@ TEST_P(Vst3Edition, OffersAProcessorAndItsControllerUnderStableIdsFromTheVendor)
     ASSERT_EQ(factory->countClasses(), 2);
 
     const bool distortion = &kind == &kDistortion;
-    const char* expected[2] = {distortion ? "4B4152564F5653334B56646950726F63" : "4B4152564F5653334B56636850726F63",
-                               distortion ? "4B4152564F5653334B5664694374726C" : "4B4152564F5653334B5663684374726C"};
+    const char* expected[2] = {
+        distortion ? "4B415256 4F565333 4B566469 50726F63" : "4B415256 4F565333 4B566368 50726F63",
+        distortion ? "4B415256 4F565333 4B566469 4374726C" : "4B415256 4F565333 4B566368 4374726C"};
     const char* categories[2] = {"Audio Module Class", "Component Controller Class"};
     auto factory2 = query<IPluginFactory2>(factory);
     ASSERT_TRUE(factory2);
@@ -59,7 +74,7 @@ TEST_P(Vst3Edition, OffersAProcessorAndItsControllerUnderStableIdsFromTheVendor)
     {
         PClassInfo2 classInfo{};
         ASSERT_EQ(factory2->getClassInfo2(i, &classInfo), kResultOk);
-        EXPECT_EQ(hex(classInfo.cid), expected[i]);
+        EXPECT_EQ(wordsOf(classInfo.cid), expected[i]);
         EXPECT_STREQ(classInfo.category, categories[i]);
         EXPECT_STREQ(classInfo.name, kind.name);
         EXPECT_STREQ(classInfo.vendor, "KARVO");
@@ -77,7 +92,7 @@ TEST_P(Vst3Edition, OffersAProcessorAndItsControllerUnderStableIdsFromTheVendor)
     Vst3Instance fx(edition);
     TUID controllerId{};
     ASSERT_EQ(fx->componentPart()->getControllerClassId(controllerId), kResultOk);
-    EXPECT_EQ(hex(controllerId), expected[1]);
+    EXPECT_EQ(wordsOf(controllerId), expected[1]);
 
     void* made = &info;
     EXPECT_EQ(factory->createInstance("no such class ID", IComponent::iid.bytes, &made), kNoInterface);
