@@ -120,9 +120,13 @@ tresult View::setContentScaleFactor(float factor)
     return kResultOk;
 }
 
-bool View::resizeTo(int width, int height)
+// The editor asks with its VST 2 rectangle, which adds a margin for VST 2 hosts; the view's size
+// is the panel's own at the scale that rectangle stands for.
+bool View::resizeTo(int width, int)
 {
-    ViewRect size{0, 0, width, height};
+    const PanelDescription& panel = controller.panelDescription();
+    const int scale = width >= 2 * panel.width ? 2 : 1;
+    ViewRect size{0, 0, panel.width * scale, panel.height * scale};
     return plugFrame && plugFrame->resizeView(this, &size) == kResultOk;
 }
 

@@ -44,7 +44,8 @@ public:
     void VST3_METHOD onTimer() override;
 #endif
 
-    // The panel asks for width x height device pixels; true when the host's window has them.
+    // The panel asks for a window of width x height device pixels at another scale; true when the
+    // host's window now has the panel's size at that scale.
     bool resizeTo(int width, int height);
 
 private:
