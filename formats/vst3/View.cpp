@@ -6,16 +6,22 @@
 
 #include <cstring>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace vst3
 {
 namespace
 {
+// As often as VST 2 hosts send their idle calls.
+constexpr unsigned kIdleMilliseconds = 40;
 #if defined(_WIN32)
 constexpr const char* kPlatformType = kPlatformTypeHWND;
+
+void CALLBACK idleEditor(HWND, UINT, UINT_PTR editor, DWORD) { reinterpret_cast<AEffGUIEditor*>(editor)->idle(); }
 #else
 constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
-// As often as VST 2 hosts send their idle calls.
-constexpr TimerInterval kIdleMilliseconds = 40;
 #endif
 } // namespace
 
@@ -138,8 +144,23 @@ ViewRect View::panelSize() const
 }
 
 #if defined(_WIN32)
-bool View::watch() { return true; }
-void View::unwatch() {}
+// Windows hosts send no idle calls: a timer of the panel's own window brings them, through the
+// host's message loop on its interface thread. The timer's ID is the editor it idles.
+bool View::watch()
+{
+    auto* window = static_cast<HWND>(editor.getFrame() ? editor.getFrame()->getSystemWindow() : nullptr);
+    if (!window)
+        return false;
+    timerWindow = window;
+    return SetTimer(window, reinterpret_cast<UINT_PTR>(&editor), kIdleMilliseconds, idleEditor) != 0;
+}
+
+void View::unwatch()
+{
+    if (timerWindow)
+        KillTimer(static_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(&editor));
+    timerWindow = nullptr;
+}
 #else
 bool View::watch()
 {

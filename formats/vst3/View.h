@@ -51,7 +51,7 @@ public:
 private:
     ViewRect panelSize() const;
     // Linux: the run loop watches the open panel's X connection and times its idle calls; false
-    // when the host's frame has no run loop.
+    // when the host's frame has no run loop. Windows: a timer of the panel's window does.
     bool watch();
     void unwatch();
 
@@ -59,7 +59,9 @@ private:
     AEffGUIEditor& editor;
     IPlugFrame* plugFrame = nullptr;
     bool isAttached = false;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    void* timerWindow = nullptr;
+#else
     IRunLoop* runLoop = nullptr;
     FileDescriptor watched = -1;
 #endif
