@@ -61,12 +61,11 @@ bench: build
 	build/bench/plugin_bench
 	build/bench/recursion_bench
 
-DISTORTION_CASES := "clean:0" "guit: light crunch:1" "guit: british hi-gain:3" "bass: pulling teeth:7" \
-	"fx: vocal industries:9"
-CHORUS_CASES := "mode 1 light funk:0" "mode 2 lush slap:5" "mode 3 light stereo:1" "mode 4 wide chords:4"
+# An effect's cases of bench/cases.txt, as bench/instructions.sh takes them: label:program.
+bench_cases = $(shell awk '$$1 == "$(1)" { print $$3 ":" $$2 }' bench/cases.txt)
 bench-instructions: build
-	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(DISTORTION_CASES)
-	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(CHORUS_CASES)
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/distortion.so $(call bench_cases,distortion)
+	BLOCKS="1 64 512" bench/instructions.sh build/bench/plugin_frames build/plugins/chorus.so $(call bench_cases,chorus)
 	for peer in calf_saturator calf_saturator_filters calf_multichorus zyn_chorus; do \
 		bench/instructions.sh build/bench/plugin_frames peer:$$peer defaults:0 || exit 1; done
 

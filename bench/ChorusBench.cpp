@@ -1,14 +1,9 @@
+#include "BenchCases.h"
 #include "BenchSupport.h"
 
 namespace
 {
 using bench_support::Peer;
-
-// A factory program of each mode.
-constexpr int kLightFunk = 0;   // mode 1
-constexpr int kLushSlap = 5;    // mode 2
-constexpr int kLightStereo = 1; // mode 3
-constexpr int kWideChords = 4;  // mode 4
 
 void chorus(benchmark::State& state)
 {
@@ -28,11 +23,10 @@ void chorus(benchmark::State& state)
 }
 } // namespace
 
-// Arguments: program, host block in frames; one pass of the test signal per iteration.
+// Arguments: program, host block in frames (the chorus's cases of cases.txt); one pass of the
+// test signal per iteration.
 BENCHMARK(chorus)
     ->ArgNames({"program", "block"})
-    ->ArgsProduct({{kLightFunk, kLushSlap, kLightStereo, kWideChords}, {64, 512}})
-    ->Args({kLightFunk, 1})
-    ->Args({kWideChords, 1})
+    ->Apply([](benchmark::internal::Benchmark* rows) { bench_support::addCaseRows(rows, "chorus"); })
     ->UseManualTime()
     ->Iterations(5);

@@ -1,15 +1,9 @@
+#include "BenchCases.h"
 #include "BenchSupport.h"
 
 namespace
 {
 using bench_support::Peer;
-
-// One program of each group: clean, guitar crunch to high gain, bass, effects.
-constexpr int kClean = 0;
-constexpr int kLightCrunch = 1;
-constexpr int kBritishHiGain = 3;
-constexpr int kPullingTeeth = 7;
-constexpr int kVocalIndustries = 9;
 
 void distortion(benchmark::State& state)
 {
@@ -29,11 +23,11 @@ void distortion(benchmark::State& state)
 }
 } // namespace
 
-// Arguments: program, host block in frames; one pass of the test signal per iteration.
+// Arguments: program, host block in frames (the distortion's cases of cases.txt: one program of
+// each group, clean, guitar crunch to high gain, bass, effects); one pass of the test signal per
+// iteration.
 BENCHMARK(distortion)
     ->ArgNames({"program", "block"})
-    ->ArgsProduct({{kClean, kLightCrunch, kBritishHiGain, kPullingTeeth, kVocalIndustries}, {64, 512}})
-    ->Args({kClean, 1})
-    ->Args({kBritishHiGain, 1})
+    ->Apply([](benchmark::internal::Benchmark* rows) { bench_support::addCaseRows(rows, "distortion"); })
     ->UseManualTime()
     ->Iterations(5);

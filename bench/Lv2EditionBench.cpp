@@ -1,6 +1,7 @@
 // The LV2 editions through lilv, pass for pass beside the VST 2 plug-in on the same program:
 // "ns_per_frame" is the LV2 edition's, "reference_ns_per_frame" the VST 2 plug-in's, and
 // "ratio_to_reference" what the LV2 adapter costs.
+#include "BenchCases.h"
 #include "BenchSupport.h"
 
 #if defined(KARVO_HAVE_LILV)
@@ -41,15 +42,15 @@ void lv2Edition(benchmark::State& state, const EffectDescription& description, c
 }
 } // namespace
 
-// Arguments: program, host block; the programs of the VST 2 rows' groups and modes.
+// Arguments: program, host block; the cases of cases.txt marked lv2.
 BENCHMARK_CAPTURE(lv2Edition, distortion, kDistortionDescription, DISTORTION_PLUGIN)
     ->ArgNames({"program", "block"})
-    ->ArgsProduct({{0, 3}, {64, 512}})
+    ->Apply([](benchmark::internal::Benchmark* rows) { bench_support::addLv2CaseRows(rows, "distortion"); })
     ->UseManualTime()
     ->Iterations(5);
 BENCHMARK_CAPTURE(lv2Edition, chorus, kChorusDescription, CHORUS_PLUGIN)
     ->ArgNames({"program", "block"})
-    ->ArgsProduct({{0, 4}, {64, 512}})
+    ->Apply([](benchmark::internal::Benchmark* rows) { bench_support::addLv2CaseRows(rows, "chorus"); })
     ->UseManualTime()
     ->Iterations(5);
 #endif

@@ -1,7 +1,7 @@
 #!/bin/sh
 # check-instructions.sh <plugin_frames> <distortion.so> <chorus.so> <baseline> [--write]
-# Instructions per stereo frame of a few programs of both plug-ins under callgrind (about two
-# seconds of audio per case), compared with the committed baseline: fails when a figure is more
+# Instructions per stereo frame of the cases of cases.txt marked counted under callgrind (about
+# two seconds of audio per case), compared with the committed baseline: fails when a figure is more
 # than 10 % above it. --write records the figures as the new baseline instead.
 set -eu
 frames_tool=$1
@@ -11,11 +11,18 @@ baseline=$4
 here=$(dirname "$0")
 command -v valgrind >/dev/null 2>&1 || { echo "valgrind missing: instruction check skipped"; exit 77; }
 
+# The cases of cases.txt marked counted, as instructions.sh takes them: label:program.
+counted() {
+    awk -v effect="$1" '$1 == effect { for (i = 4; i <= NF; ++i) if ($i == "counted") print $3 ":" $2 }' \
+        "$here/cases.txt"
+}
+
 measured=$(mktemp)
 trap 'rm -f "$measured"' EXIT
 export SHORT=2048 LONG=90112 FORMAT=tsv BLOCKS="64 512"
-"$here/instructions.sh" "$frames_tool" "$distortion" "clean:0" "hi-gain:3" >>"$measured"
-"$here/instructions.sh" "$frames_tool" "$chorus" "mode1:0" "mode2:5" "mode3:1" "mode4:4" >>"$measured"
+# Unquoted: one argument per case.
+"$here/instructions.sh" "$frames_tool" "$distortion" $(counted distortion) >>"$measured"
+"$here/instructions.sh" "$frames_tool" "$chorus" $(counted chorus) >>"$measured"
 
 if [ "${5:-}" = "--write" ]; then
     cp "$measured" "$baseline"

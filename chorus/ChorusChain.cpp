@@ -1,11 +1,6 @@
 #include "ChorusChain.h"
 
-#include "RateWindow.h"
 #include "Tuning.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace
 {
@@ -13,19 +8,10 @@ namespace
 const float kBaseDelayFactors[ChorusChain::kNumVoices] = {0.021f, 0.025f, 0.015f, 0.029f};
 } // namespace
 
-ChorusChain::ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
-    : sampleRate(sampleRate), targets(targets), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
-                                                       ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
+ChorusChain::ChorusChain(std::atomic<float>& sampleRate, std::atomic<float>* targets)
+    : rate(sampleRate), targets(targets), voices{ChorusVoice(lineCapacity(0)), ChorusVoice(lineCapacity(1)),
+                                                 ChorusVoice(lineCapacity(2)), ChorusVoice(lineCapacity(3))}
 {
-}
-
-float ChorusChain::resumeRate() { return storedRateWithin(sampleRate, 20000.0f, kLargestRate); }
-
-float ChorusChain::lfoRate() { return storedRateWithin(sampleRate, 20000.0f, 100000.0f); }
-
-float ChorusChain::shelfRate()
-{
-    return storedRateWithin(sampleRate, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
 }
 
 float ChorusChain::baseDelayFor(float fs, int voice)
@@ -41,7 +27,7 @@ int ChorusChain::lineCapacity(int voice) { return ChorusVoice::highestIndexFor(b
 void ChorusChain::suspend()
 {
     if (lfoPending.exchange(false, std::memory_order_acquire))
-        updateLfo(lfoRate(), targets[kSpeed].load(std::memory_order_relaxed));
+        updateLfo(rate.adoptMappingRate(), targets[kSpeed].load(std::memory_order_relaxed));
     if (modePending.exchange(false, std::memory_order_acquire))
         updateMode(shelfRate());
     resetVoices();
@@ -53,14 +39,14 @@ void ChorusChain::resume()
     // Everything is applied below; a change arriving meanwhile raises its flag again.
     lfoPending.store(false, std::memory_order_relaxed);
     modePending.store(false, std::memory_order_relaxed);
-    const float rate = resumeRate();
+    const float fs = kResumeRates.rateFor(rate.stored());
 
     resetVoices();
     float snapshot[kNumChorusParameters];
     for (int i = 0; i < kNumChorusParameters; ++i)
         smoothed[i] = snapshot[i] = targets[i].load(std::memory_order_relaxed);
-    setSampleRate(rate);
-    updateLfo(lfoRate(), snapshot[kSpeed]);
+    setSampleRate(fs);
+    updateLfo(rate.adoptMappingRate(), snapshot[kSpeed]);
     updateMode(shelfRate());
     publishReading();
 }
@@ -90,21 +76,10 @@ void ChorusChain::resetVoices()
         lfo.reset();
 }
 
-void ChorusChain::processChorus(float** inputs, float** outputs, int sampleFrames, bool replacing)
+void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing)
 {
-    for (int start = 0; start < sampleFrames; start += kBlockSize)
-    {
-        const int frames = std::min(kBlockSize, sampleFrames - start);
-        const float* const in[2] = {inputs[0] + start, inputs[1] + start};
-        float* const out[2] = {outputs[0] + start, outputs[1] + start};
-        startBlock();
-        processBlock(in, out, frames, replacing, targets[kChorusOnOff].load(std::memory_order_relaxed) != 0.0f);
-    }
-    publishReading();
-}
-
-void ChorusChain::processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on)
-{
+    startBlock();
+    const bool on = targets[kChorusOnOff].load(std::memory_order_relaxed) != 0.0f;
     // Frozen voices keep their LFO phase and line until the voice count includes them again.
     for (int k = 0; k < voiceCount; ++k)
         voices[k].state.delayTarget = lfos[k].step(baseDelay[k], voices[k].highestIndex());
@@ -118,6 +93,7 @@ void ChorusChain::processBlock(const float* const* inputs, float* const* outputs
     if (!statesAreFinite())
         recoverStates(frames);
     denormalOffset.flip();
+    publishReading();
 }
 
 void ChorusChain::halveInput(const float* const* inputs, int frames, StereoSample offset)

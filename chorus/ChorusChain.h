@@ -1,11 +1,11 @@
 // The chorus's signal chain: parameter smoothing and mapping, input conditioning, up to four
 // modulated delay voices, dry/wet mixing with panning, output conditioning and bypass.
-// It knows nothing of the host: it is given the effect's sample rate, parameter targets and
-// mode, and works on plain sample arrays.
+// It knows nothing of the host: it is given the effect's sample rate and parameter targets, and
+// works on plain sample arrays.
 //
 // Threads: the set-ups (coefficient design) run only on the thread that owns the chain, that is
 // the audio thread at a block start, or suspend, resume and construction. Any other thread only
-// asks for them through the request functions.
+// asks for them through requestUpdate.
 #pragma once
 
 #include "ChorusLfo.h"
@@ -14,6 +14,7 @@
 #include "ChorusVoice.h"
 #include "ChorusVoicePair.h"
 #include "Denormal.h"
+#include "RateWindow.h"
 
 #include <atomic>
 
@@ -23,28 +24,25 @@ public:
     static constexpr int kBlockSize = 64;
     static constexpr int kNumVoices = 4;
 
-    // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
-    // 44100 here. targets: the effect's parameter targets, written by any thread.
-    ChorusChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
+    // sampleRate: the effect's rate (RateWindow.h says who writes it). targets: the effect's
+    // parameter targets, written by any thread; the mapping keeps the Mode target on its mode.
+    ChorusChain(std::atomic<float>& sampleRate, std::atomic<float>* targets);
 
-    // Any thread (the synchronous part of the mapping). A Speed or Depth change: the LFO
-    // window's fall-back is stored at once and the LFO set-up left to the owner's next block
-    // start.
-    void requestLfoUpdate();
-    // Every parameter change: the mode set-up at the owner's next block start.
-    void requestModeUpdate() { modePending.store(true, std::memory_order_release); }
-    // The mode 1..4 the next mode set-up reads.
-    void selectMode(int newMode) { mode.store(newMode, std::memory_order_relaxed); }
-    int modeNumber() const { return mode.load(std::memory_order_relaxed); }
-    // Voice 0's triangle phase as last published by the owner.
-    float modulationReading() const { return reading.load(std::memory_order_relaxed); }
+    // Any thread, after a setParameter of any index: the synchronous part of the mapping (a
+    // Speed or Depth change settles the LFO set-up's rate, a Mode change quantises the target
+    // and selects the mode); the set-ups themselves wait for the owner's next block start.
+    void requestUpdate(int index);
 
     // Owner thread, processing stopped. suspend restarts every voice and LFO and clears the
     // feedback gains; resume redoes every rate-dependent set-up.
     void suspend();
     void resume();
-    // Audio thread. Cuts the call into blocks of at most kBlockSize frames.
-    void processChorus(float** inputs, float** outputs, int sampleFrames, bool replacing);
+    // Audio thread: one block of at most kBlockSize frames. With On/Off exactly 0 it outputs the
+    // input (plus the offset) while everything keeps running.
+    void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing);
+
+    // Any thread: voice 0's triangle phase as last published by the owner.
+    float reading() const { return publishedReading.load(std::memory_order_relaxed); }
 
 private:
     struct Glide
@@ -54,15 +52,11 @@ private:
     };
 
     // The highest rate resume accepts; the delay lines are taken for it once.
-    static constexpr float kLargestRate = 192000.0f;
+    static constexpr float kLargestRate = kResumeRates.highest;
 
-    // --- sample-rate windows (RateWindow.h has the fall-back) ---
-    // resume's 20..192 kHz: the delay lines are taken for kLargestRate at the most.
-    float resumeRate();
-    // The LFO set-up's 20..100 kHz, the set-up routines' own window.
-    float lfoRate();
-    // The shelves' any finite rate: the design clamps the rate, which no clamp does for NaN.
-    float shelfRate();
+    // The rate the shelves are designed at: the stored rate as it is, whatever the last resume
+    // accepted (the design clamps it); only a rate that is no number is taken as 44.1 kHz.
+    float shelfRate() const { return kFiniteRates.rateFor(rate.stored()); }
 
     // --- mapping (ChorusMapping.cpp) ---
     // The pending set-ups and the glide, in their fixed order.
@@ -82,10 +76,7 @@ private:
     void setSampleRate(float fs);
     // Restarts every voice and LFO; clears the feedback gains.
     void resetVoices();
-    // One block of at most kBlockSize frames; `on` false outputs the input (plus the offset)
-    // while everything keeps running.
-    void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
-    void publishReading() { reading.store(lfos[0].phase, std::memory_order_relaxed); }
+    void publishReading() { publishedReading.store(lfos[0].phase, std::memory_order_relaxed); }
     // The passes of one block for 1, 2 or 4 running voices.
     template <int kVoices>
     void runPasses(const float* const* inputs, float* const* outputs, int frames, bool replacing, bool on);
@@ -98,17 +89,17 @@ private:
     bool statesAreFinite() const;
     void recoverStates(int frames);
 
-    std::atomic<float>& sampleRate;
-    const std::atomic<float>* targets;
+    EffectRate rate;
+    std::atomic<float>* targets;
 
     // Raised (release) on any thread; the owner takes them (acquire) at a block start and runs
     // the set-ups there, so coefficients change only between blocks.
     std::atomic<bool> lfoPending{false};
     std::atomic<bool> modePending{false};
-    // 1..4; written on any thread, read by the display and by the owner's mode set-up.
+    // 1..4; written on any thread with the Mode target, read by the owner's mode set-up.
     std::atomic<int> mode{1};
     // Owner -> editor.
-    std::atomic<float> reading{0.0f};
+    std::atomic<float> publishedReading{0.0f};
 
     // Everything below belongs to the owner thread.
     float smoothed[kNumChorusParameters] = {};

@@ -46,7 +46,8 @@ const PanelControl kControls[] = {
 };
 
 // background bitmap, width, height
-const PanelDescription kPanel = {128, 234, 355, kControls, static_cast<int>(std::size(kControls))};
+const PanelDescription kPanel = {
+    128, 234, 355, kControls, static_cast<int>(std::size(kControls)), PanelRefresh::everyIdle};
 } // namespace
 
 const EffectDescription kChorusDescription = {
@@ -61,4 +62,5 @@ const EffectDescription kChorusDescription = {
     nullptr,
     kPanel,
     "Modulation",
+    EffectCategory::chorus,
 };

@@ -1,25 +1,11 @@
-// The chorus plug-in's effect object: protocol glue between the host and the chain.
+// The chorus plug-in's effect object: its chain behind the glue both effects share.
 #pragma once
 
+#include "ChainEffect.h"
 #include "ChorusChain.h"
-#include "ChorusDescription.h"
-#include "PluginEffect.h"
 
-class ChorusEffect : public PluginEffect
+class ChorusEffect : public ChainEffect<ChorusChain>
 {
 public:
     explicit ChorusEffect(audioMasterCallback audioMaster);
-
-    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void suspend() override;
-    void resume() override;
-
-protected:
-    void applyParameter(VstInt32 index, float value) override;
-    void updateMapping() override;
-    float getReading() override { return chain.modulationReading(); }
-
-private:
-    ChorusChain chain;
 };

@@ -2,6 +2,7 @@
 // set-up and the mode set-up.
 #include "ChorusChain.h"
 
+#include "ChorusDescription.h"
 #include "Clamp.h"
 #include "ParameterGlide.h"
 #include "Tuning.h"
@@ -34,10 +35,24 @@ constexpr double kShelfQ = static_cast<double>(0.8f);
 constexpr float kFeedbackGain = 0.15f;
 } // namespace
 
-void ChorusChain::requestLfoUpdate()
+void ChorusChain::requestUpdate(int index)
 {
-    lfoRate();
-    lfoPending.store(true, std::memory_order_release);
+    if (index == kSpeed || index == kDepth)
+    {
+        // The LFO set-up's fall-back is the effect's rate from this change on, as if the set-up
+        // ran now.
+        rate.adoptMappingRate();
+        lfoPending.store(true, std::memory_order_release);
+    }
+    else if (index == kMode)
+    {
+        // The target takes the value of the mode it selects; the program record keeps the value
+        // as it was set.
+        const int selected = chorusModeIndex(targets[kMode].load(std::memory_order_relaxed));
+        targets[kMode].store(kChorusModes[selected].value, std::memory_order_relaxed);
+        mode.store(selected + 1, std::memory_order_relaxed);
+    }
+    modePending.store(true, std::memory_order_release);
 }
 
 void ChorusChain::startBlock()
@@ -55,12 +70,12 @@ void ChorusChain::startBlock()
     const Glide glide = smoothParameters(snapshot);
     // A Speed or Depth change: its LFO set-up came before its mode set-up.
     if (lfoWanted)
-        updateLfo(lfoRate(), snapshot[kSpeed]);
+        updateLfo(rate.adoptMappingRate(), snapshot[kSpeed]);
     if (modeWanted || glide.anyMoved)
         updateMode(shelfRate());
     // The glide's own order: mode set-up first, then the LFO (the same result if done above).
     if (glide.speedOrDepthMoved && !lfoWanted)
-        updateLfo(lfoRate(), snapshot[kSpeed]);
+        updateLfo(rate.adoptMappingRate(), snapshot[kSpeed]);
 }
 
 ChorusChain::Glide ChorusChain::smoothParameters(const float* snapshot)

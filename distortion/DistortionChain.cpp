@@ -8,7 +8,7 @@
 #include <cmath>
 
 DistortionChain::DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets)
-    : sampleRate(sampleRate), targets(targets)
+    : rate(sampleRate), targets(targets)
 {
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
@@ -21,7 +21,8 @@ void DistortionChain::resume()
     // Resume applies everything itself; an earlier request is superseded.
     updatePending.store(false, std::memory_order_relaxed);
 
-    const float fs = resumeRate();
+    // Resume's fixed filters and followers follow any rate a host runs at.
+    const float fs = kResumeRates.rateFor(rate.stored());
     std::fill(dryBuffer, dryBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     std::fill(wetBuffer, wetBuffer + kBlockSize, StereoSample(static_cast<double>(kTiny)));
     for (int i = 0; i < kNumDistortionParameters; ++i)
@@ -38,26 +39,15 @@ void DistortionChain::resume()
     meterFollower.attack = decayCoefficient(blockRate, 0.05f);
     meterFollower.release = decayCoefficient(blockRate, std::nextafter(0.75f, 1.0f));
     meterFollower.tick(kTiny, 0.999f);
-    meterReading.store(meterFollower.state, std::memory_order_relaxed);
+    publishReading();
 
-    updateCoefficients(mappingRate());
-}
-
-void DistortionChain::processDistortion(float** inputs, float** outputs, int sampleFrames, bool replacing)
-{
-    for (int start = 0; start < sampleFrames; start += kBlockSize)
-    {
-        const int n = std::min(kBlockSize, sampleFrames - start);
-        float* const in[2] = {inputs[0] + start, inputs[1] + start};
-        float* const out[2] = {outputs[0] + start, outputs[1] + start};
-        processBlock(in, out, n, replacing);
-    }
+    updateCoefficients(rate.adoptMappingRate());
 }
 
 // The block's stages in the order the sound passes them, each over the whole block with both
 // channels side by side in the lanes of the stereo blocks; wetBuffer carries the signal from
 // one to the next. Flattened: the passes are compiled into this one body.
-[[gnu::flatten]] void DistortionChain::runStages(float* const* inputs, int n, StereoSample offset)
+[[gnu::flatten]] void DistortionChain::runPasses(const float* const* inputs, int n, StereoSample offset)
 {
     conditionInput(inputs, n, offset);
     driveIntoClipper(n, offset);
@@ -69,7 +59,7 @@ void DistortionChain::processDistortion(float** inputs, float** outputs, int sam
 
 // The input high-pass keeps rumble below its Drive-dependent corner out of the drive, and the
 // pre-drive shelves tilt what is driven: less bass for a tighter crunch, a top set by Freq High.
-void DistortionChain::conditionInput(float* const* inputs, int n, StereoSample offset)
+void DistortionChain::conditionInput(const float* const* inputs, int n, StereoSample offset)
 {
     StereoStateVariableFilter highPass = inputHighPass;
     StereoBiquad lowShelf = preLowShelf;
@@ -146,7 +136,7 @@ void DistortionChain::clipOutput(int n)
         wetBuffer[j] = singlePrecision(clipper.clip(wetBuffer[j], 0.85f, 0.71f));
 }
 
-void DistortionChain::processBlock(float* const* inputs, float* const* outputs, int n, bool replacing)
+void DistortionChain::processBlock(const float* const* inputs, float* const* outputs, int n, bool replacing)
 {
     // A request from another thread is designed here from this block's smoothed values; the
     // glide, when it moves, designs from the current rate, as the later of the two would.
@@ -155,19 +145,19 @@ void DistortionChain::processBlock(float* const* inputs, float* const* outputs, 
     const bool requested =
         updatePending.load(std::memory_order_relaxed) && updatePending.exchange(false, std::memory_order_acquire);
     if (moved)
-        updateCoefficients(mappingRate());
+        updateCoefficients(rate.adoptMappingRate());
     else if (requested)
         updateCoefficients(pendingRate.load(std::memory_order_relaxed));
 
     const double drive = smoothed[kDrive];
-    runStages(inputs, n, StereoSample(static_cast<double>(denormalOffset.value)));
+    runPasses(inputs, n, StereoSample(static_cast<double>(denormalOffset.value)));
 
     // The meter follows the first frame of every block only.
     const double bias = 2.0 * drive / (2.0 * drive + 1.0);
     meterFollower.tick(clamp(wetBuffer[0].left() + wetBuffer[0].right() + bias, -1.0, 1.0), 0.999f);
     if (!statesAreFinite())
         recoverStates();
-    meterReading.store(meterFollower.state, std::memory_order_relaxed);
+    publishReading();
 
     // Bypass still runs the chain, so switching on continues from current states.
     const bool bypass = targets[kDistortionOnOff].load(std::memory_order_relaxed) == 0.0f;

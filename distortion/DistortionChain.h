@@ -11,6 +11,7 @@
 #include "DistortionParameters.h"
 #include "EnvelopeFollower.h"
 #include "Leveler.h"
+#include "RateWindow.h"
 #include "StereoBiquad.h"
 #include "StereoEnvelopeFollower.h"
 #include "StereoSample.h"
@@ -25,39 +26,36 @@ class DistortionChain
 public:
     static constexpr int kBlockSize = 64;
 
-    // sampleRate: the effect's rate; written by the host's thread, and by the fall-backs to
-    // 44100 here. targets: the effect's parameter targets, written by any thread.
+    // sampleRate: the effect's rate (RateWindow.h says who writes it). targets: the effect's
+    // parameter targets, written by any thread.
     DistortionChain(std::atomic<float>& sampleRate, const std::atomic<float>* targets);
 
-    // Any thread (the synchronous part of the mapping): applies the mapping's sample-rate
-    // fall-back at once and leaves the design to the owner's next block start.
-    void requestUpdate();
+    // Any thread, after a setParameter of any index (each one redesigns): the synchronous part
+    // of the mapping, its rate, is settled at once; the design waits for the owner's next block
+    // start.
+    void requestUpdate(int index);
 
-    // Owner thread, processing stopped.
+    // Owner thread, processing stopped. The chain keeps its running state across a stop, so
+    // suspend has nothing to do; resume redoes every rate-dependent set-up.
+    void suspend() {}
     void resume();
-    // Audio thread. Cuts the call into blocks of at most 64 frames.
-    void processDistortion(float** inputs, float** outputs, int sampleFrames, bool replacing);
+    // Audio thread: one block of at most kBlockSize frames.
+    void processBlock(const float* const* inputs, float* const* outputs, int frames, bool replacing);
 
-    // Any thread: the meter follower's state as last published by the audio thread.
-    float meterValue() const { return meterReading.load(std::memory_order_relaxed); }
+    // Any thread: the meter follower's state as last published by the owner.
+    float reading() const { return publishedReading.load(std::memory_order_relaxed); }
 
 private:
-    void processBlock(float* const* inputs, float* const* outputs, int n, bool replacing);
     // The stages of one block from the input to the output clipper, into wetBuffer; offset is
     // the block's denormal offset.
-    void runStages(float* const* inputs, int n, StereoSample offset);
-    void conditionInput(float* const* inputs, int n, StereoSample offset);
+    void runPasses(const float* const* inputs, int n, StereoSample offset);
+    void conditionInput(const float* const* inputs, int n, StereoSample offset);
     void driveIntoClipper(int n, StereoSample offset);
     void levelBothChannels(int n, StereoSample offset);
     void shapeTone(int n, StereoSample offset);
     void clipOutput(int n);
     // One glide step of every smoothed value; true when any of them moved.
     bool smoothParameters();
-    // The sample-rate windows (DistortionRates.cpp): the effect's rate as resume, the mapping
-    // and the bass peak use it; the first two store their fall-back.
-    float resumeRate();
-    float mappingRate();
-    double bassPeakRate() const;
     void updateCoefficients(float fs);
     void designBassPeaks();
     // A NaN or infinity from the input or a setting sticks in the recursive states; tested
@@ -65,15 +63,17 @@ private:
     bool statesAreFinite() const;
     void recoverStates();
 
-    std::atomic<float>& sampleRate;
+    void publishReading() { publishedReading.store(meterFollower.state, std::memory_order_relaxed); }
+
+    EffectRate rate;
     const std::atomic<float>* targets;
 
     // requestUpdate -> audio thread: set with release, consumed with acquire. pendingRate is
     // the rate the requesting call's mapping would have designed for.
     std::atomic<bool> updatePending{false};
     std::atomic<float> pendingRate{44100.0f};
-    // Audio thread -> editor.
-    std::atomic<float> meterReading{0.0f};
+    // Owner -> editor.
+    std::atomic<float> publishedReading{0.0f};
 
     // Everything below belongs to the owner thread.
     float smoothed[kNumDistortionParameters] = {};

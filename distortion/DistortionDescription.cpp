@@ -43,7 +43,8 @@ const PanelControl kControls[] = {
 };
 
 // background bitmap, width, height
-const PanelDescription kPanel = {128, 234, 356, kControls, static_cast<int>(std::size(kControls))};
+const PanelDescription kPanel = {
+    128, 234, 356, kControls, static_cast<int>(std::size(kControls)), PanelRefresh::onRequest};
 } // namespace
 
 const EffectDescription kDistortionDescription = {
@@ -58,4 +59,5 @@ const EffectDescription kDistortionDescription = {
     "parameters dumped.",
     kPanel,
     "Level",
+    EffectCategory::distortion,
 };

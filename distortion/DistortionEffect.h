@@ -1,24 +1,11 @@
-// The distortion plug-in's effect object: protocol glue between the host and the chain.
+// The distortion plug-in's effect object: its chain behind the glue both effects share.
 #pragma once
 
+#include "ChainEffect.h"
 #include "DistortionChain.h"
-#include "DistortionDescription.h"
-#include "PluginEffect.h"
 
-class DistortionEffect : public PluginEffect
+class DistortionEffect : public ChainEffect<DistortionChain>
 {
 public:
     explicit DistortionEffect(audioMasterCallback audioMaster);
-
-    void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
-    void suspend() override;
-    void resume() override;
-
-protected:
-    void updateMapping() override;
-    float getReading() override;
-
-private:
-    DistortionChain chain;
 };

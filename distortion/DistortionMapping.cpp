@@ -8,9 +8,9 @@
 
 #include <cmath>
 
-void DistortionChain::requestUpdate()
+void DistortionChain::requestUpdate(int)
 {
-    pendingRate.store(mappingRate(), std::memory_order_relaxed);
+    pendingRate.store(rate.adoptMappingRate(), std::memory_order_relaxed);
     updatePending.store(true, std::memory_order_release);
 }
 
@@ -55,12 +55,14 @@ void DistortionChain::updateCoefficients(float fs)
 // again only when the rate differs from the one it was worked out for.
 void DistortionChain::designBassPeaks()
 {
-    const double rate = bassPeakRate();
-    if (rate != bassPeakShapeRate)
+    // Designed from the stored rate as it is, whatever the last resume accepted (the design
+    // clamps it); only a rate that is no number is taken as 44.1 kHz.
+    const double fs = kFiniteRates.rateFor(rate.stored());
+    if (fs != bassPeakShapeRate)
     {
-        bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), rate);
+        bassPeakDesign.design(Biquad::kPeaking, 110.0, 0.0, static_cast<double>(1.4f), fs);
         bassPeakShape = bassPeakDesign.shape();
-        bassPeakShapeRate = rate;
+        bassPeakShapeRate = fs;
     }
     const double freqLow = smoothed[kFreqLow];
     const double drive = smoothed[kDrive];

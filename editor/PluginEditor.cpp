@@ -22,9 +22,14 @@ constexpr CColor kSelectorText{220, 220, 220, 0};
 long programOf(float value) { return static_cast<long>(value); }
 
 CRect placeOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
+
+// The controls that show a parameter, refreshed in this order.
+constexpr ControlKind kParameterKinds[] = {ControlKind::knob, ControlKind::onOffButton};
 } // namespace
 
-PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel) : AEffGUIEditor(effect), panel(panel)
+PluginEditor::PluginEditor(AudioEffect* effect, const EffectDescription& description)
+    : AEffGUIEditor(effect), description(description), panel(description.panel),
+      controls(static_cast<std::size_t>(panel.numControls), nullptr)
 {
     const CBitmap* background = backgroundAt(1);
     // The host's window gets a margin of 6 pixels right and 3 below the panel.
@@ -34,20 +39,14 @@ PluginEditor::PluginEditor(AudioEffect* effect, const PanelDescription& panel) :
     rect.right = static_cast<std::int16_t>(background->getWidth() + 6);
 }
 
-PluginEditor::~PluginEditor()
-{
-    close();
-    for (CBitmap* background : backgrounds)
-        if (background)
-            background->forget();
-}
+PluginEditor::~PluginEditor() { close(); }
 
 CBitmap* PluginEditor::backgroundAt(int scale)
 {
-    CBitmap*& background = backgrounds[scale - 1];
+    SharedBitmap& background = backgrounds[scale - 1];
     if (!background)
-        background = new CBitmap(panel.backgroundId, scale);
-    return background;
+        background.reset(new CBitmap(panel.backgroundId, scale));
+    return background.get();
 }
 
 bool PluginEditor::open(void* parentWindow)
@@ -55,32 +54,34 @@ bool PluginEditor::open(void* parentWindow)
     if (!AEffGUIEditor::open(parentWindow))
         return false;
 
+    // The controls take their own references; these go when open returns.
     const int scale = getScale();
-    CBitmap* bitmaps[16] = {};
+    std::vector<SharedBitmap> bitmaps(static_cast<std::size_t>(panel.numControls));
     for (int i = 0; i < panel.numControls; ++i)
-        bitmaps[i] = new CBitmap(panel.controls[i].bitmapId, scale);
+        bitmaps[static_cast<std::size_t>(i)].reset(new CBitmap(panel.controls[i].bitmapId, scale));
 
-    frame = new CFrame(CRect(0, 0, panel.width, panel.height), parentWindow, this);
+    createFrame(CRect(0, 0, panel.width, panel.height));
     frame->setBackground(backgroundAt(scale));
     for (int i = 0; i < panel.numControls; ++i)
     {
         const PanelControl& placement = panel.controls[i];
+        CBitmap* bitmap = bitmaps[static_cast<std::size_t>(i)].get();
         if (placement.kind == ControlKind::presetSelector)
         {
-            createPresetSelector(placement, bitmaps[i]);
+            createPresetSelector(placement, bitmap);
+            controls[static_cast<std::size_t>(i)] = presetSelector;
             continue;
         }
-        CControl* control = createControl(placement, bitmaps[i]);
+        CControl* control = createControl(placement, bitmap);
         if (placement.editIndex >= 0)
             control->setEditIndex(placement.editIndex);
         control->setValue(placement.initial == InitialValue::parameter
                               ? effect->getParameter(static_cast<VstInt32>(placement.tag))
                               : 0.0f);
         frame->addView(control);
+        controls[static_cast<std::size_t>(i)] = control;
     }
 
-    for (int i = 0; i < panel.numControls; ++i)
-        bitmaps[i]->forget();
     // The frame drew each control as it was added; the selector's entry is set only after that,
     // and a host may never call idle to have it drawn.
     frame->redraw();
@@ -97,22 +98,14 @@ CControl* PluginEditor::createControl(const PanelControl& placement, CBitmap* bi
     {
         auto* knob = new CAnimKnob(place, this, placement.tag, placement.frames, placement.frameHeight, bitmap, origin);
         knob->setDefaultValue(effect->getParameterDefault(static_cast<VstInt32>(placement.tag), 0));
-        knobs[placement.tag] = knob;
         return knob;
     }
     case ControlKind::onOffButton:
-        return onOffButton = new COnOffButton(place, this, placement.tag, bitmap);
+        return new COnOffButton(place, this, placement.tag, bitmap);
     case ControlKind::display:
-        return indicator = new CMovieBitmap(place, this, placement.tag, placement.frames, placement.frameHeight, bitmap,
-                                            origin);
+        return new CMovieBitmap(place, this, placement.tag, placement.frames, placement.frameHeight, bitmap, origin);
     case ControlKind::modeButton:
-    {
-        auto* button = new CKickButton(place, this, placement.tag, placement.frameHeight, bitmap, origin);
-        int slot = 0;
-        while (modeButtons[slot])
-            ++slot;
-        return modeButtons[slot] = button;
-    }
+        return new CKickButton(place, this, placement.tag, placement.frameHeight, bitmap, origin);
     case ControlKind::presetSelector:
         break;
     }
@@ -121,7 +114,7 @@ CControl* PluginEditor::createControl(const PanelControl& placement, CBitmap* bi
 
 void PluginEditor::createPresetSelector(const PanelControl& placement, CBitmap* bitmap)
 {
-    presetScheme = new COptionMenuScheme;
+    presetScheme.reset(new COptionMenuScheme);
     presetScheme->setBackgroundColor(kListBackground);
     presetScheme->setSelectionColor(kListHover);
     presetScheme->setTextColor(kListText);
@@ -134,7 +127,7 @@ void PluginEditor::createPresetSelector(const PanelControl& placement, CBitmap* 
     selector->setFontColor(kSelectorText);
     selector->setHoriAlign(kLeftText);
     selector->setTextTransparency(true);
-    selector->setScheme(presetScheme);
+    selector->setScheme(presetScheme.get());
     presetSelector = selector;
     fillPresetList();
     frame->addView(selector);
@@ -159,20 +152,10 @@ void PluginEditor::close()
     if (!frame)
         return;
     AEffGUIEditor::close();
-    forgetControls();
-    presetScheme->forget();
-    presetScheme = nullptr;
-}
-
-void PluginEditor::forgetControls()
-{
-    for (auto& knob : knobs)
-        knob = nullptr;
-    for (auto& button : modeButtons)
-        button = nullptr;
-    onOffButton = nullptr;
-    indicator = nullptr;
+    for (CControl*& control : controls)
+        control = nullptr;
     presetSelector = nullptr;
+    presetScheme.reset();
 }
 
 void PluginEditor::idle()
@@ -183,6 +166,32 @@ void PluginEditor::idle()
     AEffGUIEditor::idle();
 }
 
+void PluginEditor::poll()
+{
+    forEachControl([this](CControl& control, const PanelControl& placement) {
+        if (placement.kind == ControlKind::display)
+            control.setValue(effect->getParameter(static_cast<VstInt32>(placement.tag)));
+    });
+    const bool programChanged = followProgram(programOf(effect->getParameter(description.pseudo.program)));
+    switch (panel.refresh)
+    {
+    case PanelRefresh::everyIdle:
+        refreshControls();
+        break;
+    case PanelRefresh::onRequest:
+        if (programChanged)
+            refreshControls();
+        // Cleared before the redraw reads the targets: automation the audio thread sets meanwhile
+        // raises the request again and is drawn on the next idle, instead of being cleared unseen.
+        if (effect->getParameter(description.pseudo.refresh) != 0.0f)
+        {
+            effect->setParameter(description.pseudo.refresh, 0.0f);
+            refreshControls();
+        }
+        break;
+    }
+}
+
 void PluginEditor::valueChanged(CDrawContext*, CControl* control)
 {
     act(control->getTag(), control->getValue());
@@ -191,34 +200,28 @@ void PluginEditor::valueChanged(CDrawContext*, CControl* control)
 
 void PluginEditor::refreshControls()
 {
-    for (int i = 0; i < kNumKnobs; ++i)
-    {
-        const float value = effect->getParameter(i);
-        if (value != knobs[i]->getOldValue())
-            knobs[i]->setValue(value);
-    }
-    const float onOff = effect->getParameter(static_cast<VstInt32>(onOffButton->getTag()));
-    if (onOff != onOffButton->getOldValue())
-        onOffButton->setValue(onOff);
+    for (ControlKind kind : kParameterKinds)
+        forEachControl([this, kind](CControl& control, const PanelControl& placement) {
+            if (placement.kind != kind)
+                return;
+            const float value = effect->getParameter(static_cast<VstInt32>(placement.tag));
+            if (value != control.getOldValue())
+                control.setValue(value);
+        });
     followProgram(effect->getProgram());
     refreshPanelControls();
 }
 
-void PluginEditor::followProgram(long program)
+bool PluginEditor::followProgram(long program)
 {
-    if (program != presetSelector->getCurrent())
-        presetSelector->setCurrent(program);
+    if (program == presetSelector->getCurrent())
+        return false;
+    presetSelector->setCurrent(program);
+    return true;
 }
 
 void PluginEditor::choosePreset(float value)
 {
     effect->setProgram(static_cast<VstInt32>(programOf(value)));
     refreshControls();
-}
-
-void PluginEditor::lightModeButton(int index)
-{
-    for (CKickButton* button : modeButtons)
-        button->setValue(0.0f);
-    modeButtons[index]->setValue(1.0f);
 }

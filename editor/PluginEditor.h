@@ -1,24 +1,24 @@
 // The editor both panels share: builds the panel from its description in the host's window, polls
-// the effect on idle and brings its controls into line. A panel adds its polling and what each
-// control's change does.
+// the effect on idle and brings its controls into line, as often as the panel's description says.
+// A panel adds what each control's change does and any controls of its own to refresh.
 #pragma once
 
 #include "AEffGUIEditor.h"
+#include "CBitmap.h"
 #include "CView.h"
-#include "PanelDescription.h"
+#include "EffectDescription.h"
+
+#include <vector>
 
 class AudioEffect;
-class CAnimKnob;
-class CBitmap;
 class CControl;
-class CKickButton;
 class COptionMenu;
 class COptionMenuScheme;
 
 class PluginEditor : public AEffGUIEditor, public CControlListener
 {
 public:
-    PluginEditor(AudioEffect* effect, const PanelDescription& panel);
+    PluginEditor(AudioEffect* effect, const EffectDescription& description);
     ~PluginEditor() override;
 
     bool open(void* parentWindow) override;
@@ -26,12 +26,7 @@ public:
     void idle() override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
-    static constexpr int kNumKnobs = 3;
-    static constexpr int kNumModeButtons = 4;
-
 protected:
-    // The panel's part of each idle call while open, before the kit redraws.
-    virtual void poll() = 0;
     // What a control's report does, by its tag.
     virtual void act(long tag, float value) = 0;
     // Controls beyond the common ones that follow the effect on a refresh.
@@ -40,31 +35,37 @@ protected:
     // Knobs and on/off button from their parameters, each only when it differs from what was last
     // drawn; the selector from the current program.
     void refreshControls();
-    // Puts the selector on program, when it names an entry other than the current one.
-    void followProgram(long program);
     void choosePreset(float value);
-    // Lights mode button index and darkens the others.
-    void lightModeButton(int index);
+
+    // Calls visit(control, placement) for every control of the open panel, in the description's
+    // order.
+    template <class Visit> void forEachControl(Visit visit) const
+    {
+        for (int i = 0; i < panel.numControls; ++i)
+            visit(*controls[static_cast<std::size_t>(i)], panel.controls[i]);
+    }
 
     AudioEffect* plugin() const { return effect; }
 
-    CAnimKnob* knobs[kNumKnobs] = {};
-    CControl* onOffButton = nullptr;
-    CControl* indicator = nullptr; // level meter or modulation LED
-    CKickButton* modeButtons[kNumModeButtons] = {};
-    COptionMenu* presetSelector = nullptr;
-
 private:
+    // The panel's part of each idle call while open, before the kit redraws.
+    void poll();
+    // Puts the selector on program, when it names an entry other than the current one; true
+    // when the program differed.
+    bool followProgram(long program);
     CControl* createControl(const PanelControl& placement, CBitmap* bitmap);
     void createPresetSelector(const PanelControl& placement, CBitmap* bitmap);
     void fillPresetList();
-    void forgetControls();
 
     // The panel's background as drawn for scale.
     CBitmap* backgroundAt(int scale);
 
+    const EffectDescription& description;
     const PanelDescription& panel;
     // Per scale (1 and 2), loaded once and kept for every open; the 1x one from the start.
-    CBitmap* backgrounds[2] = {};
-    COptionMenuScheme* presetScheme = nullptr;
+    SharedBitmap backgrounds[2];
+    // While open: one per control of the description, in its order, owned by the frame.
+    std::vector<CControl*> controls;
+    COptionMenu* presetSelector = nullptr;
+    SharedReference<COptionMenuScheme> presetScheme;
 };

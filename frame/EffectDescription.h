@@ -63,6 +63,13 @@ struct PseudoParameters
     std::int32_t refresh; // the refresh request
 };
 
+// What kind of effect it is, for hosts that file plug-ins by kind (each format has its names).
+enum class EffectCategory
+{
+    distortion,
+    chorus
+};
+
 struct EffectDescription
 {
     const char* productName;
@@ -76,4 +83,5 @@ struct EffectDescription
     const char* dumpNote; // shown after a dump, or null
     const PanelDescription& panel;
     const char* readingName; // what the reading shows, for hosts that display it
+    EffectCategory category;
 };

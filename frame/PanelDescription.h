@@ -39,12 +39,21 @@ struct PanelControl
     constexpr int bitmapHeight() const { return bitmapFrames * frameHeight; }
 };
 
+// How often the editor brings its controls back into line with the effect.
+enum class PanelRefresh
+{
+    onRequest, // when the effect raises its refresh request, which the editor then clears, or
+               // its program changed
+    everyIdle  // on every idle call
+};
+
 struct PanelDescription
 {
     int backgroundId; // the background bitmap, exactly the panel's size
     int width, height;
     const PanelControl* controls;
     int numControls;
+    PanelRefresh refresh;
 
     const PanelControl* begin() const { return controls; }
     const PanelControl* end() const { return controls + numControls; }

@@ -61,10 +61,8 @@ void PluginEffect::setParameter(VstInt32 index, float value)
     }
     else if (index == description.pseudo.refresh)
         refreshRequest.store(value == 1.0f, std::memory_order_relaxed);
-    else if (isParameter(index))
-        applyParameter(index, value);
 
-    updateMapping();
+    updateMapping(index);
     if (editor)
         editor->postUpdate();
 }

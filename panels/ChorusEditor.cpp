@@ -1,8 +1,6 @@
 #include "ChorusEditor.h"
 
 #include "AudioEffect.h"
-#include "CControls.h"
-#include "COptionMenu.h"
 #include "ChorusDescription.h"
 #include "PluginEntry.h"
 
@@ -11,14 +9,7 @@ namespace
 constexpr const PseudoParameters& kPseudo = kChorusPseudoParameters;
 } // namespace
 
-ChorusEditor::ChorusEditor(AudioEffect* effect) : PluginEditor(effect, kChorusDescription.panel) {}
-
-void ChorusEditor::poll()
-{
-    indicator->setValue(plugin()->getParameter(kPseudo.reading));
-    followProgram(static_cast<long>(plugin()->getParameter(kPseudo.program)));
-    refreshControls();
-}
+ChorusEditor::ChorusEditor(AudioEffect* effect) : PluginEditor(effect, kChorusDescription) {}
 
 void ChorusEditor::act(long tag, float value)
 {
@@ -51,5 +42,13 @@ void ChorusEditor::act(long tag, float value)
 }
 
 void ChorusEditor::refreshPanelControls() { lightModeButton(chorusModeIndex(plugin()->getParameter(kMode))); }
+
+void ChorusEditor::lightModeButton(int mode)
+{
+    forEachControl([mode](CControl& control, const PanelControl& placement) {
+        if (placement.kind == ControlKind::modeButton)
+            control.setValue(placement.tag - kFirstModeButtonTag == mode ? 1.0f : 0.0f);
+    });
+}
 
 AEffEditor* createEditorInstance(AudioEffect* effect) { return new ChorusEditor(effect); }

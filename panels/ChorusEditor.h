@@ -10,7 +10,10 @@ public:
     explicit ChorusEditor(AudioEffect* effect);
 
 protected:
-    void poll() override;
     void act(long tag, float value) override;
     void refreshPanelControls() override;
+
+private:
+    // Lights the button of mode and darkens the others.
+    void lightModeButton(int mode);
 };

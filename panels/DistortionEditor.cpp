@@ -1,8 +1,6 @@
 #include "DistortionEditor.h"
 
 #include "AudioEffect.h"
-#include "CControls.h"
-#include "COptionMenu.h"
 #include "DistortionDescription.h"
 #include "PluginEntry.h"
 
@@ -14,25 +12,7 @@ constexpr const PseudoParameters& kPseudo = kDistortionPseudoParameters;
 float withCentreDetent(float value) { return value > 0.46f && value < 0.54f ? 0.5f : value; }
 } // namespace
 
-DistortionEditor::DistortionEditor(AudioEffect* effect) : PluginEditor(effect, kDistortionDescription.panel) {}
-
-void DistortionEditor::poll()
-{
-    indicator->setValue(plugin()->getParameter(kPseudo.reading));
-    const long program = static_cast<long>(plugin()->getParameter(kPseudo.program));
-    if (program != presetSelector->getCurrent())
-    {
-        presetSelector->setCurrent(program);
-        refreshControls();
-    }
-    // Cleared before the redraw reads the targets: automation the audio thread sets meanwhile
-    // raises the request again and is drawn on the next idle, instead of being cleared unseen.
-    if (plugin()->getParameter(kPseudo.refresh) != 0.0f)
-    {
-        plugin()->setParameter(kPseudo.refresh, 0.0f);
-        refreshControls();
-    }
-}
+DistortionEditor::DistortionEditor(AudioEffect* effect) : PluginEditor(effect, kDistortionDescription) {}
 
 void DistortionEditor::act(long tag, float value)
 {

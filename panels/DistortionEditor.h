@@ -9,6 +9,5 @@ public:
     explicit DistortionEditor(AudioEffect* effect);
 
 protected:
-    void poll() override;
     void act(long tag, float value) override;
 };

@@ -30,7 +30,7 @@ public:
     void setProgram(VstInt32 program) override;
 
 protected:
-    void updateMapping() override {}
+    void updateMapping(VstInt32) override {}
     float getReading() override { return reading; }
 
 private:

@@ -1,6 +1,6 @@
 // Writes a bundle's turtle from the plug-in's description and preset table, at build time:
 // manifest.ttl, <bundle>.ttl (plug-in, ports, UI) and presets.ttl.
-//   usage: <program> <bundle folder> <LV2 plug-in class, such as DistortionPlugin> <minor> <micro>
+//   usage: <program> <bundle folder> <minor> <micro>
 // The minor and micro versions are the project's; hosts compare them to see an update.
 #include "Lv2Edition.h"
 
@@ -100,12 +100,25 @@ void audioPort(std::ostringstream& out, int index, bool input, int channel)
         << "        lv2:name \"" << (input ? "In " : "Out ") << side << "\"";
 }
 
-std::string plugin(const EffectDescription& d, const std::string& pluginClass, int minor, int micro)
+// The LV2 class hosts file the plug-in under.
+const char* pluginClass(EffectCategory category)
+{
+    switch (category)
+    {
+    case EffectCategory::distortion:
+        return "DistortionPlugin";
+    case EffectCategory::chorus:
+        return "ChorusPlugin";
+    }
+    return "Plugin";
+}
+
+std::string plugin(const EffectDescription& d, int minor, int micro)
 {
     const lv2::Ports ports(d);
     std::ostringstream out;
     out << kPrefixes;
-    out << iri(lv2::pluginUri(d)) << "\n    a lv2:Plugin, lv2:" << pluginClass << ", doap:Project ;\n"
+    out << iri(lv2::pluginUri(d)) << "\n    a lv2:Plugin, lv2:" << pluginClass(d.category) << ", doap:Project ;\n"
         << "    doap:name " << quoted(d.productName) << " ;\n"
         << "    doap:maintainer [ foaf:name \"" << kVendorName << "\" ] ;\n"
         << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
@@ -176,15 +189,15 @@ bool write(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 4)
     {
-        std::fprintf(stderr, "usage: %s <bundle folder> <plug-in class> <minor version> <micro version>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <bundle folder> <minor version> <micro version>\n", argv[0]);
         return 2;
     }
     const EffectDescription& d = editionDescription();
     const std::string folder = std::string(argv[1]) + "/";
     if (!write(folder + "manifest.ttl", manifest(d)) ||
-        !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]))) ||
+        !write(folder + lv2::bundleName(d) + ".ttl", plugin(d, std::atoi(argv[2]), std::atoi(argv[3]))) ||
         !write(folder + "presets.ttl", presets(d)))
     {
         std::fprintf(stderr, "%s: cannot write the turtle into %s\n", argv[0], argv[1]);

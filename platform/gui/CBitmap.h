@@ -28,6 +28,34 @@ private:
     long references = 1;
 };
 
+// Holds one reference to a counted object (a bitmap, a scheme) and drops it when it ends or is
+// reset, so its owner never pairs remember with forget by hand. It takes over the reference a
+// new object is made with.
+template <class Counted> class SharedReference
+{
+public:
+    SharedReference() = default;
+    explicit SharedReference(Counted* adopted) : object(adopted) {}
+    ~SharedReference() { reset(); }
+    SharedReference(const SharedReference&) = delete;
+    SharedReference& operator=(const SharedReference&) = delete;
+
+    // Drops the reference held, if any, and holds adopted's instead.
+    void reset(Counted* adopted = nullptr)
+    {
+        Counted* dropped = object;
+        object = adopted;
+        if (dropped)
+            dropped->forget();
+    }
+    Counted* get() const { return object; }
+    Counted* operator->() const { return object; }
+    explicit operator bool() const { return object != nullptr; }
+
+private:
+    Counted* object = nullptr;
+};
+
 class CBitmap : public CReferenceCounter
 {
 public:
@@ -61,3 +89,5 @@ private:
     int pixelHeight = 0;
     std::vector<std::uint32_t> pixels;
 };
+
+using SharedBitmap = SharedReference<CBitmap>;

@@ -72,7 +72,7 @@ void CKnob::onMouseMoved(const CPoint& where, long buttons)
     if ((buttons & kModifierMask) != dragModifiers)
         anchorDrag(where, buttons);
 
-    const bool linear = (getFrame() && getFrame()->getKnobMode() == kLinearMode) != ((buttons & kAlt) != 0);
+    const bool linear = (getFrame() && getFrame()->getKnobMode() == CKnobMode::linear) != ((buttons & kAlt) != 0);
     const double scale = (buttons & kShift) ? kFineFactor : 1.0;
     double moved;
     if (linear)

@@ -1,6 +1,5 @@
 #include "CFrame.h"
 
-#include "AEffGUIEditor.h"
 #include "CBitmap.h"
 #include "COptionMenu.h"
 #include "ImageBuffer.h"
@@ -22,8 +21,8 @@ public:
 };
 } // namespace
 
-CFrame::CFrame(const CRect& size, void* parent, AEffGUIEditor* editor)
-    : size(0, 0, size.getWidth(), size.getHeight()), editor(editor), scale(editor ? editor->getScale() : 1),
+CFrame::CFrame(const CRect& size, void* parent, CEditListener* editor, int scale)
+    : size(0, 0, size.getWidth(), size.getHeight()), editor(editor), scale(scale),
       image(std::make_unique<ImageBuffer>(std::max(size.getWidth(), 1), std::max(size.getHeight(), 1), scale))
 {
     if (parent)
@@ -49,8 +48,6 @@ CFrame::~CFrame()
 void* CFrame::getSystemWindow() const { return window->getHandle(); }
 
 int CFrame::getEventSource() const { return window->eventSource(); }
-
-long CFrame::getKnobMode() const { return editor ? editor->getKnobMode() : static_cast<long>(kCircularMode); }
 
 CDrawContext* CFrame::getDrawContext() { return &image->getContext(); }
 
@@ -173,7 +170,7 @@ bool CFrame::onWheel(const CPoint& where, float distance, long buttons)
 
 bool CFrame::onWheel(float distance) { return onWheel(lastPointer, distance, 0); }
 
-bool CFrame::onKeyDown(const VstKeyCode& key)
+bool CFrame::onKeyDown(const CKeyCode& key)
 {
     if (!list)
         return false;

@@ -2,24 +2,33 @@
 #pragma once
 
 #include "CView.h"
-#include "VstInterface.h"
 
 #include <memory>
 #include <vector>
 
-class AEffGUIEditor;
 class COptionMenu;
 class COptionMenuList;
 class ImageBuffer;
 class PlatformWindow;
+
+// Who shows a frame: told when a user's gesture on a control begins and ends, with the control's
+// edit index, so that the host can group what the gesture changes.
+class CEditListener
+{
+public:
+    virtual ~CEditListener() = default;
+    virtual void beginEdit(long index) = 0;
+    virtual void endEdit(long index) = 0;
+};
 
 class CFrame
 {
 public:
     // With a parent window the frame is a child window of it on the system back end; with a
     // null parent it draws only into memory (tests and screenshots feed it events directly).
-    // size is in panel pixels; the frame shows them at the editor's scale.
-    CFrame(const CRect& size, void* parent, AEffGUIEditor* editor);
+    // size is in panel pixels; the frame shows each as scale x scale device pixels. editor, when
+    // given, hears of the controls' gestures.
+    CFrame(const CRect& size, void* parent, CEditListener* editor = nullptr, int scale = 1);
     ~CFrame();
     CFrame(const CFrame&) = delete;
     CFrame& operator=(const CFrame&) = delete;
@@ -34,9 +43,10 @@ public:
     // Device pixels per panel pixel: 1, or 2 on a screen of double density. Views, pointer events
     // and keys work in panel pixels whatever the scale.
     int getScale() const { return scale; }
-    AEffGUIEditor* getEditor() const { return editor; }
-    // The editor's knob mode (kCircularMode without an editor).
-    long getKnobMode() const;
+    CEditListener* getEditor() const { return editor; }
+    // How the frame's knobs follow a drag; circular until set.
+    void setKnobMode(CKnobMode mode) { knobMode = mode; }
+    CKnobMode getKnobMode() const { return knobMode; }
     CDrawContext* getDrawContext();
 
     // Takes ownership of view and draws it at once, so the panel is complete when open ends
@@ -58,7 +68,7 @@ public:
     bool onWheel(const CPoint& where, float distance, long buttons);
     // Host wheel and key calls carry no position: they go to where the pointer was last seen.
     bool onWheel(float distance);
-    bool onKeyDown(const VstKeyCode& key);
+    bool onKeyDown(const CKeyCode& key);
 
     // At most one list is open at a time; a press outside it closes it without a choice.
     void openList(COptionMenu& menu);
@@ -75,8 +85,9 @@ private:
     void showList();
 
     CRect size;
-    AEffGUIEditor* editor;
+    CEditListener* editor;
     int scale;
+    CKnobMode knobMode = CKnobMode::circular;
     CBitmap* background = nullptr;
     std::vector<std::unique_ptr<CView>> views;
     CView* captured = nullptr;
@@ -86,3 +97,11 @@ private:
     std::unique_ptr<PlatformWindow> window;
     bool open = true;
 };
+
+// Defined by the system back end the plug-in links (kit_x11 on Linux, kit_win32 on Windows), for
+// the editor that opens frames in a host's windows.
+// Checks that parent is a window the back end can open a frame in.
+bool isSystemParentUsable(void* parent);
+// How much larger than normal the desktop draws for the screen that holds parent (null: the
+// desktop's default screen): 1.0 at normal density, 2.0 at double.
+double desktopScaleFactor(void* parent);

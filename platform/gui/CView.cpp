@@ -1,6 +1,5 @@
 #include "CView.h"
 
-#include "AEffGUIEditor.h"
 #include "CBitmap.h"
 #include "CDrawContext.h"
 #include "CFrame.h"

@@ -100,12 +100,28 @@ enum CHoriTxtAlign
 // COptionMenu style bit: the open list marks the current entry with a check mark.
 constexpr long kCheckStyle = 1024;
 
-// Virtual key codes of VstKeyCode::virt that the kit reacts to.
+// The keys the kit reacts to, numbered as a VST 2 host numbers them, so that an editor hands a
+// host's key on as it came.
 enum CVirtualKey : unsigned char
 {
+    kVirtualKeyNone = 0, // a key the kit names no virtual key for: see the character
     kVirtualKeyReturn = 4,
     kVirtualKeyEscape = 6,
     kVirtualKeyUp = 12,
     kVirtualKeyDown = 14,
     kVirtualKeyEnter = 19,
+};
+
+// A key pressed while the panel has the keyboard.
+struct CKeyCode
+{
+    long character = 0; // what the key types, for keys without a virtual key
+    CVirtualKey virt = kVirtualKeyNone;
+};
+
+// How a knob follows a drag: the angle the pointer sweeps around it, or its movement right and up.
+enum class CKnobMode
+{
+    circular,
+    linear
 };

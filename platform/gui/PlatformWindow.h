@@ -30,11 +30,6 @@ public:
     virtual int eventSource() const { return -1; }
 };
 
-// Defined by the system back end the plug-in links (kit_x11 on Linux).
-// Checks that parent is a window the back end can open a panel in.
-bool isSystemParentUsable(void* parent);
+// Defined by the system back end the plug-in links (kit_x11 on Linux, kit_win32 on Windows).
 // Null when the window cannot be made.
 std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent);
-// How much larger than normal the desktop draws for the screen that holds parent (null: the
-// desktop's default screen): 1.0 at normal density, 2.0 at double.
-double desktopScaleFactor(void* parent);

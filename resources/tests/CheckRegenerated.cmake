@@ -1,7 +1,8 @@
 # Redraws the artwork into OUTPUT and requires every file to equal the committed one,
 # byte for byte, with no file missing or extra on either side, in both sets (normal size and 2x).
-#   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -P CheckRegenerated.cmake
-foreach(var DRAW SOURCE OUTPUT)
+#   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -DEFFECTS=<effect;...>
+#         -P CheckRegenerated.cmake
+foreach(var DRAW SOURCE OUTPUT EFFECTS)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "CheckRegenerated: ${var} not set")
     endif()
@@ -14,7 +15,11 @@ if(NOT status EQUAL 0)
 endif()
 
 set(failures "")
-foreach(plugin distortion chorus distortion/2x chorus/2x)
+set(sets "")
+foreach(effect IN LISTS EFFECTS)
+    list(APPEND sets ${effect} ${effect}/2x)
+endforeach()
+foreach(plugin IN LISTS sets)
     file(GLOB committed RELATIVE "${SOURCE}/${plugin}" "${SOURCE}/${plugin}/*.bmp")
     file(GLOB drawn RELATIVE "${OUTPUT}/${plugin}" "${OUTPUT}/${plugin}/*.bmp")
     list(SORT committed)

@@ -1,4 +1,5 @@
-// The chorus as a host sees it: LFO, voices, mixing, the chain running through bypass, rates.
+// The chorus as a host sees it: the LFO per host call, voices, mixing, the chain running through
+// bypass, rates. The LFO's own steps are tested on the chain (tests/chains).
 #include "PluginFixture.h"
 #include "Signals.h"
 
@@ -23,62 +24,6 @@ void processSilence(Instance& fx, int frames)
 // 0.407: 0.5 + 14.5 s^2 Hz, at 44100 / 64 blocks per second.
 constexpr double kFirstProgramLfoStep = (0.5 + 14.5 * 0.407 * 0.407) / (44100.0 / 64.0);
 } // namespace
-
-// Through the modulation reading, voice 0's triangle climbs by one increment per block, holds
-// for one block at each turn and comes back down.
-TEST(ChorusLfo, PhaseIsATriangleWithOneFrozenBlockAtEachTurn)
-{
-    Instance fx(kChorus);
-    EXPECT_EQ(fx->getParameter(kModulationReading), 0.0f);
-
-    std::vector<float> phases;
-    for (int block = 0; block < 1000; ++block)
-    {
-        processSilence(fx, 64);
-        phases.push_back(fx->getParameter(kModulationReading));
-    }
-    const double expected = kFirstProgramLfoStep;
-    EXPECT_NEAR(phases[0], expected, 1e-6);
-
-    int turns = 0;
-    bool rising = true;
-    float previous = 0.0f;
-    for (std::size_t n = 0; n < phases.size(); ++n)
-    {
-        const float phase = phases[n];
-        if (phase == previous)
-        {
-            // A turn: only at or beyond an end, and followed by a step the other way.
-            EXPECT_TRUE(rising ? phase >= 1.0f : phase <= 0.0f) << n;
-            rising = !rising;
-            ++turns;
-        }
-        else
-        {
-            EXPECT_NEAR(phase - previous, rising ? expected : -expected, 1e-6) << n;
-            EXPECT_TRUE(phase > -expected && phase < 1.0 + expected) << n;
-        }
-        previous = phase;
-    }
-    EXPECT_GE(turns, 3);
-}
-
-TEST(ChorusLfo, SpeedSetsTheRateWithinItsClampedRange)
-{
-    struct Case
-    {
-        float speed;
-        double rateHz;
-    };
-    const Case cases[] = {{0.0f, 0.645}, {0.05f, 0.645}, {0.1f, 0.645}, {0.5f, 4.125}, {0.9f, 12.245}, {0.95f, 12.245}};
-    for (const Case& c : cases)
-    {
-        Instance fx(kChorus);
-        fx->setParameter(kSpeed, c.speed);
-        processSilence(fx, 64);
-        EXPECT_NEAR(fx->getParameter(kModulationReading), c.rateHz / (44100.0 / 64.0), 1e-6) << c.speed;
-    }
-}
 
 // The LFO steps once per block of at most 64 frames, so its rate follows the host's call size.
 TEST(ChorusLfo, StepsOncePerBlockOfAtMost64Frames)
@@ -289,7 +234,7 @@ TEST(ChorusRates, ResumesAtChangingRatesStayFiniteAndBounded)
 // reset); the read position is folded back into it.
 TEST(ChorusRates, FactoryProgramsInLargeHostBlocksStayFiniteAndBounded)
 {
-    for (VstInt32 program = 0; program < 10; ++program)
+    for (VstInt32 program = 0; program < kNumPrograms; ++program)
     {
         Instance fx(kChorus);
         fx->setProgram(program);

@@ -154,15 +154,20 @@ public:
 
     void run(unsigned seed, int gestures = kEditorGestures)
     {
+        std::vector<int> knobs; // the parameters the panel's knobs turn
+        for (const PanelControl& control : kind.description.panel)
+            if (control.kind == ControlKind::knob)
+                knobs.push_back(control.tag);
         std::mt19937 random(seed);
-        std::uniform_int_distribution<int> percent(0, 99), knob(0, 2), modeButton(0, 3), entry(0, 9);
+        std::uniform_int_distribution<int> percent(0, 99), knob(0, static_cast<int>(knobs.size()) - 1);
+        std::uniform_int_distribution<int> modeButton(0, kNumChorusModes - 1), entry(0, kNumPrograms - 1);
         std::uniform_int_distribution<int> offset(-40, 40);
         ASSERT_TRUE(open());
         for (int gesture = 0; gesture < gestures; ++gesture)
         {
             const int what = percent(random);
             if (what < 50)
-                drag(pieceOf(kind, ControlKind::knob, knob(random)), offset(random), offset(random));
+                drag(pieceOf(kind, ControlKind::knob, knobs[knob(random)]), offset(random), offset(random));
             else if (what < 65)
                 click(pieceOf(kind, ControlKind::onOffButton, kind.onOff));
             else if (what < 80 && &kind == &testing_support::kChorus)

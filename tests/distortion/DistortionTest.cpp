@@ -88,7 +88,7 @@ TEST_P(DistortionMeter, SettlesOnSilenceAtTheDriveBias)
     rendered(*fx.plugin, loud, 1024);
     EXPECT_LE(fx->getParameter(kMeter), 0.999f);
     rendered(*fx.plugin, host::StereoBuffer(44100 * 8), 1024);
-    const double d = fx->getParameter(2);
+    const double d = fx->getParameter(kDrive);
     const double expected = d == 0.0 ? 1e-10 : 2.0 * d / (2.0 * d + 1.0);
     // Silence still carries the offsets, a few times 1e-10 at the meter's input.
     EXPECT_NEAR(fx->getParameter(kMeter), expected, std::max(expected * 1e-3, 1e-8));

@@ -100,9 +100,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"circularClockwise", kCircularMode, 0, {20, 10}, 0.5f + 1.0f / 3},
                       DragCase{"circularAnticlockwise", kCircularMode, 0, {0, 10}, 0.5f - 1.0f / 3},
                       DragCase{"circularFine", kCircularMode, kShift, {20, 10}, 0.5f + 1.0f / 30},
+                      DragCase{"relativeCircularTurnsAsCircular", kRelativCircularMode, 0, {20, 10}, 0.5f + 1.0f / 3},
                       DragCase{"altMakesCircularLinear", kCircularMode, kAlt, {50, 10}, 0.7f},
                       DragCase{"altMakesLinearCircular", kLinearMode, kAlt, {20, 10}, 0.5f + 1.0f / 3}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KitTest, TheKnobModeHoldsForEveryLaterOpen)
+{
+    editor->close();
+    editor->setKnobMode(kLinearMode);
+    ASSERT_TRUE(editor->openOffscreen());
+    frame = editor->getFrame();
+    editor->knob->setValue(0.5f);
+    frame->onMouseDown(kKnobCentre, kLButton);
+    frame->onMouseMoved({50, 10}, kLButton);
+    frame->onMouseUp({50, 10}, kLButton);
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.7f);
+}
 
 TEST_F(KitTest, KnobDragWorksFromThePressNotFromValuesSetDuringIt)
 {

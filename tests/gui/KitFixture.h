@@ -77,7 +77,7 @@ public:
         if (!AEffGUIEditor::open(parent))
             return false;
         using namespace testbitmaps;
-        frame = new CFrame({0, 0, kPanelWidth, kPanelHeight}, parent, this);
+        createFrame({0, 0, kPanelWidth, kPanelHeight});
         frame->setBackground(background);
 
         CBitmap* knobBitmap = new CBitmap(kKnobId, getScale());

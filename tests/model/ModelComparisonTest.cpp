@@ -133,7 +133,7 @@ std::vector<Scenario> makeScenarios()
     std::vector<Scenario> list;
     // Every factory program, each at another rate, block size and output mode.
     for (const PluginKind* kind : {&kDistortion, &kChorus})
-        for (int p = 0; p < 10; ++p)
+        for (int p = 0; p < kNumPrograms; ++p)
             list.push_back({std::string(kind->name) + "_program" + std::to_string(p),
                             kind,
                             kRates[p % 6],
@@ -144,10 +144,10 @@ std::vector<Scenario> makeScenarios()
                             0u,
                             2.0});
     // Every chorus mode from a program of another mode, with the Mode value set directly.
-    const float modeValues[] = {0.0f, 0.5f, 0.7f, 1.0f};
-    for (int m = 0; m < 4; ++m)
-        list.push_back({"chorus_mode" + std::to_string(m + 1), &kChorus, kRates[(m + 1) % 6], (m * 3 + 1) % 10,
-                        modeValues[m], kVaryingBlocks, Output::kAlternating, 0u, 2.0});
+    const float modeValues[kNumChorusModes] = {0.0f, 0.5f, 0.7f, 1.0f};
+    for (int m = 0; m < kNumChorusModes; ++m)
+        list.push_back({"chorus_mode" + std::to_string(m + 1), &kChorus, kRates[(m + 1) % 6],
+                        (m * 3 + 1) % kNumPrograms, modeValues[m], kVaryingBlocks, Output::kAlternating, 0u, 2.0});
 
     const Scenario sessions[] = {
         {"automation", nullptr, 44100.0f, 3, -1.0f, kVaryingBlocks, Output::kAlternating,
@@ -242,7 +242,7 @@ public:
         if (scenario.program >= 0)
             setProgram(scenario.program);
         if (scenario.mode >= 0.0f)
-            setParameter(3, scenario.mode);
+            setParameter(kMode, scenario.mode);
 
         const host::StereoBuffer input = makeSignal(scenario.sampleRate, scenario.seconds);
         const std::size_t frames = input.frames();
@@ -331,7 +331,7 @@ private:
         if ((f & kOnOffToggles) && due(2.5, pendingToggle, frames))
         {
             const float values[] = {0.0f, 1.0f, 0.001f};
-            setParameter(numParams - 1, values[random.below(3)]);
+            setParameter(scenario.kind->onOff, values[random.below(3)]);
         }
         if ((f & kRateWithoutResume) && due(1.0, pendingRateStore, frames))
         {

@@ -1,5 +1,6 @@
 #!/bin/sh
 # check-debian-package.sh <deb> <expected files> <render_check> <built plug-ins> <version> <source> <build>
+# with the effects' names in KARVO_EFFECTS
 # The Debian package as dpkg would install it: exactly the expected files, with ordinary owners
 # and permissions; no path of the build machine in any file and no RPATH or RUNPATH; a Depends
 # line that names the package of every library the binaries link; and, unpacked, plug-ins that
@@ -50,7 +51,7 @@ done
 "$(dirname "$0")/lv2-like-built.sh" "$build/lv2" "$scratch/root/usr/lib/lv2" || fail "packaged LV2 bundles"
 [ "$("$scratch/root/usr/bin/karvo-render" --version)" = "karvo-render $version" ] || fail "karvo-render --version"
 mkdir "$scratch/home"
-for name in distortion chorus; do
+for name in $KARVO_EFFECTS; do
     HOME="$scratch/home" "$scratch/root/usr/bin/karvo-render" --list "$name" > "$scratch/list" ||
         fail "the packaged karvo-render cannot list $name"
     head -1 "$scratch/list"

@@ -3,9 +3,10 @@
 # (vst3/, ~/.vst3; the Windows archive's vst3/ holds both Windows modules of each bundle), doc to
 # share/doc/karvo-effects, the renderer under the prefix. The packages and the installs are held
 # to exactly these.
-set(KARVO_EXPECTED_VST distortion.so chorus.so)
+set(KARVO_EXPECTED_VST "")
 set(KARVO_EXPECTED_LV2 "")
-foreach(plugin distortion chorus)
+foreach(plugin IN LISTS KARVO_EFFECTS)
+  list(APPEND KARVO_EXPECTED_VST ${plugin}.so)
   foreach(file manifest.ttl karvo-${plugin}.ttl presets.ttl karvo-${plugin}_dsp.so karvo-${plugin}_ui.so)
     list(APPEND KARVO_EXPECTED_LV2 karvo-${plugin}.lv2/${file})
   endforeach()

@@ -193,7 +193,7 @@ TEST_P(Dump, WritesEveryProgramAsSourceTextAndRestoresTheProgram)
     const PluginKind& kind = *GetParam();
     Instance fx(kind);
     fx->setProgram(4);
-    fx->setParameter(0, 0.123f);
+    fx->setParameter(kind.percentParameter, 0.123f);
     NoteCatcher note;
     fx->setParameter(kind.dump, 1.0f);
 
@@ -202,7 +202,8 @@ TEST_P(Dump, WritesEveryProgramAsSourceTextAndRestoresTheProgram)
     EXPECT_EQ(fx->program(), 4);
     Instance fresh(kind);
     fresh->setProgram(4);
-    EXPECT_EQ(fx->getParameter(0), fresh->getParameter(0)) << "edits are replaced by the factory values";
+    EXPECT_EQ(fx->getParameter(kind.percentParameter), fresh->getParameter(kind.percentParameter))
+        << "edits are replaced by the factory values";
     EXPECT_EQ(fx->getParameter(kind.refresh), 1.0f);
 }
 
@@ -230,14 +231,14 @@ TEST_P(Dump, DoesNothingWhenTheFileCannotBeOpened)
     const PluginKind& kind = *GetParam();
     Instance fx(kind);
     fx->setProgram(6);
-    fx->setParameter(1, 0.42f);
+    fx->setParameter(kind.percentParameter, 0.42f);
     // A folder where the file should go: no file of that name can be opened for writing.
     fs::create_directory(dumpFile());
     NoteCatcher note;
     fx->setParameter(kind.dump, 1.0f);
     EXPECT_EQ(note.finish(), "");
     EXPECT_EQ(fx->program(), 6);
-    EXPECT_EQ(fx->getParameter(1), 0.42f);
+    EXPECT_EQ(fx->getParameter(kind.percentParameter), 0.42f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPlugins, Dump, ::testing::Values(&kDistortion, &kChorus), kindName);

@@ -171,7 +171,7 @@ TEST_P(BothPlugins, ProgramSelectionIgnoresNumbersOutsideTheBank)
     Instance fx(*GetParam());
     fx->setProgram(3);
     EXPECT_EQ(fx->program(), 3);
-    std::vector<VstIntPtr> numbers{10, -1, 1000};
+    std::vector<VstIntPtr> numbers{kNumPrograms, -1, 1000};
 #if INTPTR_MAX > INT32_MAX
     // Only the low 32 bits of this one would name a program.
     numbers.push_back((VstIntPtr{1} << 32) + 2);
@@ -216,8 +216,9 @@ TEST_P(BothPlugins, TextsStayWithinTheHostBufferSizes)
 TEST_P(BothPlugins, LabelsAreEmptyAndUnknownIndicesLeaveTextsUntouched)
 {
     Instance fx(*GetParam());
-    for (VstInt32 index : {0, 1, 2, 3, GetParam()->numParams, 7, -1})
+    for (VstInt32 index = -1; index <= GetParam()->numParams; ++index)
         EXPECT_EQ(fx->parameterLabel(index), "") << index;
+    EXPECT_EQ(fx->parameterLabel(GetParam()->dump), "");
     for (VstInt32 index : {GetParam()->numParams, GetParam()->dump, -1})
         for (VstInt32 opcode : {effGetParamName, effGetParamDisplay})
         {
@@ -286,11 +287,12 @@ TEST_P(BothPlugins, NewInstanceStartsOnProgramZeroWithRefreshRaised)
 TEST_P(BothPlugins, SelectingAProgramRestoresItsFactoryValuesButKeepsNames)
 {
     Instance fx(*GetParam());
-    const float factory = fx->getParameter(0);
-    fx->setParameter(0, 0.3f);
+    const int parameter = GetParam()->percentParameter;
+    const float factory = fx->getParameter(parameter);
+    fx->setParameter(parameter, 0.3f);
     fx->setProgram(1);
     fx->setProgram(0);
-    EXPECT_EQ(fx->getParameter(0), factory);
+    EXPECT_EQ(fx->getParameter(parameter), factory);
 
     fx->setProgram(2);
     char name[] = "a name that is far longer than the field";

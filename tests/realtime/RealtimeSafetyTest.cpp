@@ -92,7 +92,7 @@ TEST_P(RealtimeSafety, ProcessingAutomationBypassAndRestartsStayOffTheSystem)
     const int blockSizes[] = {1, 17, 64, 100, 512, 1024, 4096};
 
     audio_guard::reset();
-    for (int program = 0; program < 10; ++program)
+    for (int program = 0; program < kNumPrograms; ++program)
     {
         fx->setProgram(program); // interface thread
         onAudioThread([&] {

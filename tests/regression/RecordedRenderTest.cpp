@@ -143,7 +143,7 @@ TEST(RecordedRenders, EveryProgramRateAndBlockSoundsAsRecorded)
     std::ostringstream written;
     int compared = 0;
     for (const PluginKind* kind : {&kDistortion, &kChorus})
-        for (int program = 0; program < 10; ++program)
+        for (int program = 0; program < kNumPrograms; ++program)
             for (float rate : kRates)
                 for (int hostBlock : kHostBlocks)
                 {

@@ -35,7 +35,7 @@ void setUp(host::Plugin& plugin, int k)
 {
     const float rates[] = {44100.0f, 48000.0f, 96000.0f};
     plugin.setSampleRate(rates[k % 3]);
-    plugin.setProgram(k % 10);
+    plugin.setProgram(k % kNumPrograms);
     plugin.resume();
 }
 

@@ -30,6 +30,15 @@ inline std::string pluginFile(const char* path)
 #endif
 }
 
+// The first parameter whose display follows `rule`, or -1.
+inline int firstParameterShownAs(const EffectDescription& description, DisplayRule rule)
+{
+    for (int i = 0; i < description.numParams; ++i)
+        if (description.parameters[i].display == rule)
+            return i;
+    return -1;
+}
+
 // A built plug-in and the description it was built from, whose facts the tests hold it to.
 struct PluginKind
 {
@@ -38,6 +47,8 @@ struct PluginKind
     const char* name = description.productName;
     int numParams = description.numParams;
     int onOff = description.onOff;
+    // A parameter shown in percent (each plug-in's first), for tests that any such one serves.
+    int percentParameter = firstParameterShownAs(description, DisplayRule::percent);
     // Pseudo-parameter numbers.
     int reading = description.pseudo.reading;
     int program = description.pseudo.program;

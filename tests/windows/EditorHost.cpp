@@ -69,10 +69,17 @@ void check(bool condition, const std::string& what)
     }
 }
 
-// Handles every message waiting for this thread, then gives the editor an idle call.
-void pump(host::Plugin& plugin, int rounds = 5)
+// How long the window may take to show what a step expects: generous, for Wine on a busy machine.
+constexpr DWORD kDeadlineMs = 10000;
+// The longest wait for a message between two idle calls, about a host's idle timer.
+constexpr DWORD kIdleIntervalMs = 20;
+
+// Handles the messages of this thread and gives the editor idle calls, as a host's loop does,
+// until done() holds or the deadline has passed; returns done().
+template <class Done> bool pumpUntil(host::Plugin& plugin, Done done)
 {
-    for (int i = 0; i < rounds; ++i)
+    const DWORD start = GetTickCount();
+    for (;;)
     {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -81,7 +88,11 @@ void pump(host::Plugin& plugin, int rounds = 5)
             DispatchMessageA(&message);
         }
         plugin.dispatch(effEditIdle);
-        Sleep(10);
+        if (done())
+            return true;
+        if (GetTickCount() - start > kDeadlineMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, kIdleIntervalMs, QS_ALLINPUT);
     }
 }
 
@@ -246,13 +257,49 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
             DestroyWindow(top);
             return;
         }
-        pump(plugin);
+
+        const CBitmap background(panel.backgroundId + tested.idOffset, scale);
+        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset, scale);
+        const bool artwork =
+            background.isLoaded() && onOff.isLoaded() && background.getScale() == scale && onOff.getScale() == scale;
+        check(artwork, label + ": artwork");
+        if (!artwork)
+        {
+            plugin.dispatch(effEditClose);
+            DestroyWindow(top);
+            return;
+        }
+        // The rows of the background above and below every control.
+        int coveredTop = panel.height, coveredBottom = 0;
+        for (const PanelControl& control : panel)
+        {
+            coveredTop = std::min(coveredTop, control.top);
+            coveredBottom = std::max(coveredBottom, control.bottom());
+        }
+        const RECT strips[] = {onScreen({0, 0, panel.width, coveredTop}),
+                               onScreen({0, coveredBottom + 1, panel.width, panel.height})};
+        const auto showsBackground = [&](const Capture& shot, const RECT& strip) {
+            return differences(shot, strip, background, {strip.left, strip.top}) == 0;
+        };
+        const auto showsOnOff = [&](const Capture& shot, float value) {
+            return differences(shot, onScreen(onOffRect), onOff,
+                               {0, value != 0.0f ? onOffButton.frameHeight * scale : 0}) == 0;
+        };
+        // Each wait ends as soon as the window shows what the step expects; the checks after it
+        // say what it did not.
+        pumpUntil(plugin, [&] {
+            const Capture shot = capture(top);
+            return showsBackground(shot, strips[0]) && showsBackground(shot, strips[1]);
+        });
 
         // The on/off button: the host sees the automation, the button its new state.
         const float before = plugin.getParameter(onOffIndex);
         host.clearCalls();
         click(child, (onOffRect.left + onOffRect.right) / 2, (onOffRect.top + onOffRect.bottom) / 2);
-        pump(plugin);
+        pumpUntil(plugin, [&] {
+            const float now = plugin.getParameter(onOffIndex);
+            return now != before && showsOnOff(capture(top), now);
+        });
         bool automated = false;
         for (const host::Host::Call& call : host.calls(audioMasterAutomate))
             automated = automated || call.index == onOffIndex;
@@ -261,30 +308,14 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
         check(after != before, label + ": the click toggled on/off");
 
         const Capture shot = capture(top);
-        const CBitmap background(panel.backgroundId + tested.idOffset, scale);
-        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset, scale);
-        check(background.isLoaded() && onOff.isLoaded() && background.getScale() == scale && onOff.getScale() == scale,
-              label + ": artwork");
         if (round == 0)
             save(shot, folder + "\\" + name + "_editor.png");
-        if (!shot.pixels.empty() && background.isLoaded() && onOff.isLoaded())
+        if (!shot.pixels.empty())
         {
-            // The rows of the background above and below every control, and the button in its new state.
-            int coveredTop = panel.height, coveredBottom = 0;
-            for (const PanelControl& control : panel)
-            {
-                coveredTop = std::min(coveredTop, control.top);
-                coveredBottom = std::max(coveredBottom, control.bottom());
-            }
-            const RECT strips[] = {onScreen({0, 0, panel.width, coveredTop}),
-                                   onScreen({0, coveredBottom + 1, panel.width, panel.height})};
             for (const RECT& strip : strips)
-                check(differences(shot, strip, background, {strip.left, strip.top}) == 0,
-                      label + ": background at rows " + std::to_string(strip.top) + " to " +
-                          std::to_string(strip.bottom));
-            check(differences(shot, onScreen(onOffRect), onOff,
-                              {0, after != 0.0f ? onOffButton.frameHeight * scale : 0}) == 0,
-                  label + ": the on/off button shows its new state");
+                check(showsBackground(shot, strip), label + ": background at rows " + std::to_string(strip.top) +
+                                                        " to " + std::to_string(strip.bottom));
+            check(showsOnOff(shot, after), label + ": the on/off button shows its new state");
             // Text on the selector: the field differs from the bare background there.
             const RECT field = onScreen(selector);
             check(differences(shot, field, background, {field.left, field.top}) > 0,
@@ -292,19 +323,24 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
         }
 
         // The preset list: opens as a pop-up of its own, choosing an entry selects the program.
+        const auto showsListBackground = [](const Capture& listShot) {
+            return !listShot.pixels.empty() && listShot.at(listShot.width - 2, 1) == kListBackground;
+        };
         click(child, selector.left + 20, (selector.top + selector.bottom) / 2);
-        pump(plugin);
+        pumpUntil(plugin, [&] {
+            const HWND shown = findList(child);
+            return shown && showsListBackground(capture(shown));
+        });
         HWND list = findList(child);
         check(list != nullptr && !(GetWindowLongA(list, GWL_STYLE) & WS_CHILD), label + ": the list opens as a pop-up");
         if (list)
         {
             const Capture listShot = capture(list);
-            check(!listShot.pixels.empty() && listShot.at(listShot.width - 2, 1) == kListBackground,
-                  label + ": the list is drawn with the scheme's background");
+            check(showsListBackground(listShot), label + ": the list is drawn with the scheme's background");
             if (round == 0)
                 save(listShot, folder + "\\" + name + "_list.png");
             click(list, 30, 2 * COptionMenuList::kEntryHeight + COptionMenuList::kEntryHeight / 2);
-            pump(plugin);
+            pumpUntil(plugin, [&] { return plugin.program() == 2 && findList(child) == nullptr; });
             check(plugin.program() == 2, label + ": choosing the third entry selects program 2");
             check(findList(child) == nullptr, label + ": the list closes after a choice");
         }
@@ -312,7 +348,7 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
         if (round == 0)
         {
             plugin.dispatch(effEditClose);
-            pump(plugin);
+            pumpUntil(plugin, [&] { return !IsWindow(child); });
             check(!IsWindow(child), label + ": effEditClose destroys the panel");
             DestroyWindow(top);
         }
@@ -320,7 +356,7 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
         {
             // Hosts may destroy their window first; closing afterwards must still be safe.
             DestroyWindow(top);
-            pump(plugin);
+            pumpUntil(plugin, [&] { return !IsWindow(child); });
             plugin.dispatch(effEditClose);
         }
         WNDCLASSEXA found{};

@@ -109,18 +109,6 @@ long heldButtonsOf(WPARAM keys)
     return buttons;
 }
 
-long modifiersNow()
-{
-    long buttons = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        buttons |= kShift;
-    if (GetKeyState(VK_CONTROL) < 0)
-        buttons |= kControl;
-    if (GetKeyState(VK_MENU) < 0)
-        buttons |= kAlt;
-    return buttons;
-}
-
 void copyImage(HDC target, const ImageBuffer& image, const CRect& area)
 {
     if (auto source = static_cast<HDC>(image.getDeviceContext()))
@@ -320,7 +308,7 @@ private:
 
     bool onKey(WPARAM key, LPARAM flags)
     {
-        VstKeyCode code{0, 0, static_cast<unsigned char>(modifiersNow())};
+        CKeyCode code;
         switch (key)
         {
         case VK_ESCAPE:
@@ -337,7 +325,7 @@ private:
             code.virt = kVirtualKeyDown;
             break;
         default:
-            code.character = static_cast<VstInt32>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
+            code.character = static_cast<long>(MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0x7fff);
             break;
         }
         return frame.onKeyDown(code);

@@ -370,7 +370,8 @@ private:
             char text[8] = {};
             KeySym symbol = NoSymbol;
             XLookupString(&key, text, sizeof(text) - 1, &symbol, nullptr);
-            VstKeyCode code{static_cast<unsigned char>(text[0]), 0, static_cast<unsigned char>(modifiersOf(key.state))};
+            CKeyCode code;
+            code.character = static_cast<unsigned char>(text[0]);
             switch (symbol)
             {
             case XK_Escape:

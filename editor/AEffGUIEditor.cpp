@@ -1,8 +1,6 @@
 #include "AEffGUIEditor.h"
 
 #include "AudioEffect.h"
-#include "CFrame.h"
-#include "PlatformWindow.h"
 
 #include <cmath>
 
@@ -85,6 +83,12 @@ bool AEffGUIEditor::openOffscreen()
     return false;
 }
 
+void AEffGUIEditor::createFrame(const CRect& size)
+{
+    frame = new CFrame(size, systemWindow, this, shownScale);
+    frame->setKnobMode(knobMode);
+}
+
 void AEffGUIEditor::close()
 {
     delete frame;
@@ -102,13 +106,22 @@ void AEffGUIEditor::idle()
         frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame && frame->onKeyDown(keyCode); }
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode)
+{
+    CKeyCode key;
+    key.character = keyCode.character;
+    key.virt = static_cast<CVirtualKey>(keyCode.virt);
+    return frame && frame->onKeyDown(key);
+}
 
 bool AEffGUIEditor::onKeyUp(VstKeyCode&) { return false; }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 mode)
 {
-    knobMode = mode;
+    // The kit's knobs know two ways; relative circular is followed as circular.
+    knobMode = mode == kLinearMode ? CKnobMode::linear : CKnobMode::circular;
+    if (frame)
+        frame->setKnobMode(knobMode);
     return true;
 }
 

@@ -1,4 +1,6 @@
-// The editor base of the plug-ins: an AEffEditor that shows a CFrame of kit views.
+// The editor base of the plug-ins: an AEffEditor that shows a CFrame of kit views. It stands
+// between the two: the host's editor calls reach the frame as kit calls and values (keys, knob
+// mode, scale), and the frame's gestures reach the host through the effect.
 //
 // On a screen of double density the panel is shown at twice its size: every panel pixel as 2 x 2
 // device pixels, drawn from bitmaps made at that size. The scale comes from the host when it
@@ -8,12 +10,11 @@
 #pragma once
 
 #include "AEffEditor.h"
+#include "CFrame.h"
 
 #include <atomic>
 
-class CFrame;
-
-class AEffGUIEditor : public AEffEditor
+class AEffGUIEditor : public AEffEditor, public CEditListener
 {
 public:
     // Registers the editor with effect, which owns it from then on.
@@ -55,16 +56,19 @@ public:
     virtual void draw(ERect* area);
 
     // Bracket a user gesture on the parameter index, for the host.
-    void beginEdit(long index);
-    void endEdit(long index);
+    void beginEdit(long index) override;
+    void endEdit(long index) override;
 
-    long getKnobMode() const { return knobMode; }
     CFrame* getFrame() const { return frame; }
 
     // The factor from which a scale of 2 is shown.
     static constexpr float kDoubleScaleFrom = 1.75f;
 
 protected:
+    // Makes frame: size (in panel pixels) in the window open was given, at the scale open chose,
+    // following this editor's knob mode and reporting gestures to it.
+    void createFrame(const CRect& size);
+
     // The panel's rectangle in panel pixels.
     ERect rect{};
     CFrame* frame = nullptr;
@@ -77,7 +81,7 @@ private:
     // Written by any thread in postUpdate, read and cleared on the interface thread in idle.
     std::atomic<bool> updateFlag{false};
     bool offscreen = false;
-    long knobMode = kCircularMode;
+    CKnobMode knobMode = CKnobMode::circular;
     float hostFactor = 0.0f;    // 0 until the host says
     double desktopFactor = 0.0; // 0 until read
     int shownScale = 0;         // of the open panel; 0 while closed
