@@ -1,16 +1,19 @@
 // Every thread a VST 3 host uses, at once, as the VST 2 rows run them (HostThreadsTest.cpp): the
 // processor runs on the audio thread in host calls of 1 to 4096 frames with parameter queues (the
 // plan's automation, and whatever the interface thread edited since the last call), with a
-// deactivation and activation now and then; the interface thread meanwhile edits values and
-// chooses programs on the controller as a host's controls do, hears the processor's output values,
-// reads the texts, and saves and restores the processor's state while it runs (as Ardour saves
-// and reloads a session). As VST 3 hosts do, the threads hand values to each other only through
-// lock-free queues. ThreadSanitizer (the tsan preset) must find no race. Afterwards the final
-// program, chosen on the controller, must sound as a fresh instance on it does.
+// deactivation and activation now and then; the interface thread meanwhile runs the view in a real
+// window from its run loop, with its knobs, buttons and preset list used, the host's own preset
+// list and a state saved and restored while the processor runs (as Ardour saves and reloads a
+// session), and hears the processor's output values; without a display it edits values and
+// chooses programs on the controller as a host's controls do. As VST 3 hosts do, the threads hand
+// values to each other only through lock-free queues. ThreadSanitizer (the tsan preset) must find
+// no race. Afterwards the final program must sound as a fresh instance on it does.
 #include "HostThreads.h"
+#include "ViewHost.h"
 #include "Vst3Host.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 using namespace host_threads;
 using vst3host::ParamID;
@@ -52,6 +55,11 @@ struct Vst3Host
     void edit(ParamID id, ParamValue value)
     {
         plugin.controllerPart()->setParamNormalized(id, value);
+        send(id, value);
+    }
+    // Interface thread: a value for the processor's next call only.
+    void send(ParamID id, ParamValue value)
+    {
         while (!toAudio.push({id, value}))
             pause(100);
     }
@@ -130,6 +138,62 @@ void runInterface(Vst3Host& host, const PluginKind& kind, const std::atomic<bool
     host.deliverOutputs();
 }
 
+// The host's interface thread with the view open: each idle runs the plug frame's run loop, passes
+// the view's edits on to the processor, brings the processor's outputs to the controller, and
+// now and then saves and restores the state while the processor runs.
+class Vst3EditorSession : public EditorSession
+{
+public:
+    Vst3EditorSession(Vst3Host& host, host::EditorWindow& window, const PluginKind& kind)
+        : EditorSession(window, kind), host(host)
+    {
+    }
+
+    void idle() override
+    {
+        window.idle();
+        const auto& edits = host.plugin.handler().edits;
+        for (; forwarded < edits.size(); ++forwarded)
+            if (edits[forwarded].call == vst3host::ComponentHandler::Call::perform)
+                host.send(edits[forwarded].id, edits[forwarded].value);
+        host.deliverOutputs();
+        if (++idles % 40 == 0)
+        {
+            EXPECT_EQ(host.plugin.setState(host.plugin.state()), vst3host::kResultOk);
+        }
+    }
+
+protected:
+    bool hostChoosesPreset(int entry) override
+    {
+        host.edit(kProgramId, entry / 9.0);
+        return true;
+    }
+
+private:
+    Vst3Host& host;
+    std::size_t forwarded = 0;
+    int idles = 0;
+};
+
+// What the host heard of the view's gestures, as the VST 2 rows' calls.
+struct HeardCall
+{
+    VstInt32 opcode;
+    VstInt32 index;
+};
+
+std::vector<HeardCall> heardOf(const vst3host::ComponentHandler& handler)
+{
+    std::vector<HeardCall> calls;
+    for (const auto& edit : handler.edits)
+        calls.push_back({edit.call == vst3host::ComponentHandler::Call::begin     ? audioMasterBeginEdit
+                         : edit.call == vst3host::ComponentHandler::Call::perform ? audioMasterAutomate
+                                                                                  : audioMasterEndEdit,
+                         static_cast<VstInt32>(edit.id)});
+    return calls;
+}
+
 // The VST 2 rows' common state: a deactivation and activation, every parameter infinite at the
 // first frame after it, the stretch of NaN.
 void bringToCommonState(vst3host::Plugin& plugin, const PluginKind& kind)
@@ -152,14 +216,32 @@ TEST_P(Vst3HostThreads, AudioAndInterfaceThreadsShareNothingButTheHostsQueues)
 {
     const std::vector<AudioCall> plan = audioPlan(kind(), kAudioCalls, 3);
     Vst3Host host(kind());
+    vst3host::ViewHost view(host.plugin);
+    const PanelDescription& panel = kind().description.panel;
+    host::EditorWindow window(view, panel.width, panel.height);
+    const bool withEditor = window.isAvailable();
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+    {
+        ASSERT_TRUE(withEditor) << "no window on display " << display;
+    }
+    Vst3EditorSession session(host, window, kind());
     AudioVerdict verdict;
     std::atomic<bool> audioDone{false};
     std::thread audio([&] {
-        runAudio(host, plan, kind(), kAudioPacing / 4, verdict);
+        runAudio(host, plan, kind(), withEditor ? kAudioPacing : kAudioPacing / 4, verdict);
         audioDone.store(true);
     });
-    runInterface(host, kind(), audioDone);
+    if (withEditor)
+        session.run(3, kLv2UiGestures);
+    else
+        runInterface(host, kind(), audioDone);
     audio.join();
+    if (withEditor)
+    {
+        session.idle();
+        expectWholeGestures(heardOf(host.plugin.handler()));
+    }
     EXPECT_TRUE(verdict.finite);
     EXPECT_TRUE(verdict.bounded);
 
