@@ -224,15 +224,20 @@ Picture EditorWindow::capture() const
                      editorWidth, editorHeight);
 }
 
+Picture captureRoot(_XDisplay* display, int left, int top, int width, int height)
+{
+    return pictureOf(XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), AllPlanes, ZPixmap),
+                     width, height);
+}
+
 Picture EditorWindow::captureScreen(int left, int top, int captureWidth, int captureHeight) const
 {
     XSync(display, False);
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), left, top, &rootX, &rootY, &child);
-    return pictureOf(XGetImage(display, DefaultRootWindow(display), rootX, rootY, static_cast<unsigned>(captureWidth),
-                               static_cast<unsigned>(captureHeight), AllPlanes, ZPixmap),
-                     captureWidth, captureHeight);
+    return captureRoot(display, rootX, rootY, captureWidth, captureHeight);
 }
 
 unsigned EditorWindow::childWindows() const

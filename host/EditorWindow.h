@@ -27,6 +27,10 @@ struct Picture
     bool savePng(const std::string& path) const;
 };
 
+// What the screen of display shows in a rectangle of the root window's coordinates, a window
+// manager's frames included.
+Picture captureRoot(_XDisplay* display, int left, int top, int width, int height);
+
 // What the window embeds: an editor that opens in a parent window, idles and closes. A VST 2
 // plug-in's editor is one; another format's UI can be too.
 class EmbeddedEditor

@@ -8,9 +8,10 @@
 // unconnected or shared buffers; the reading the panel shows.
 //
 // Threads: the constructor, setSampleRate, activate, deactivate and selectProgram on the format's
-// main thread while the effect is not processing (deactivate is also safe on the audio thread);
-// restore and state on the main thread at any time; setParameter, process and selectProgram on
-// the audio thread. noteParameterSet and reading on any thread.
+// main thread while the effect is not processing (deactivate, setSampleRate and activate are also
+// safe on the audio thread between process calls, for a format that learns of a new rate or block
+// size there); restore and state on the main thread at any time; setParameter, process and
+// selectProgram on the audio thread. noteParameterSet and reading on any thread.
 #pragma once
 
 #include "AudioEffect.h"

@@ -1,18 +1,23 @@
 // Drives either plug-in through the host library with arbitrary call sequences: any opcode
 // with well-formed buffers, any parameter index and float, processing of any length up to 8192
 // with any samples, rate changes, restarts, program changes, the editor's non-window calls.
-// The first byte picks the plug-in and its edition (VST 2, or LV2 through the DSP library's
-// entry: any rate, ports connected or not, any control values, runs of any length; or VST 3
-// through the bundle's module: any state blob, parameter queues of any IDs, offsets and values,
-// any rate, activation, the controller's value and text calls); the rest is read as a program of
+// The first byte picks the plug-in (its lowest bit) and its edition: VST 2; LV2 (bit 6) through
+// the DSP library's entry: any rate, ports connected or not, any control values, runs of any
+// length; or CLAP (0x1e and 0x1f) through its entry: calls in any order, event lists of any
+// events, buffers missing or shared, state through streams that give or take fewer bytes than
+// asked or fail, any parameter IDs, values and texts; or VST 3 (0x14 and 0x15) through the
+// bundle's module: any state blob, parameter queues of any IDs, offsets and values, any rate,
+// activation, the controller's value and text calls. The rest is read as a program of
 // operations.
 #include "ChorusDescription.h"
+#include "ClapHost.h"
 #include "DistortionDescription.h"
 #include "Host.h"
 #include "Lv2Edition.h"
 #include "Lv2Entry.h"
 #include "Vst3Host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +32,7 @@ namespace
 {
 std::unique_ptr<host::PluginLibrary> libraries[2];
 std::unique_ptr<host::PluginLibrary> lv2Libraries[2];
+std::unique_ptr<clap_host::Library> clapLibraries[2];
 std::unique_ptr<vst3host::Module> vst3Modules[2];
 
 class Reader
@@ -285,6 +291,194 @@ void fuzzLv2(bool chorus, Reader& in)
     lv2->cleanup(instance);
 }
 
+// A CLAP event list of up to 8 events of any header, each stored whole (the size it claims, up
+// to the largest event read, is there to read).
+void eventsAny(clap_host::EventList& list, Reader& in)
+{
+    list.clear();
+    const int count = in.take<std::uint8_t>() % 9;
+    for (int i = 0; i < count; ++i)
+    {
+        alignas(8) std::uint8_t bytes[64] = {};
+        clap::ParamValueEvent event{};
+        event.header.size = std::max<std::uint32_t>(sizeof(clap::EventHeader), in.take<std::uint8_t>() % 65);
+        event.header.time = in.take<std::uint8_t>() < 200 ? in.take<std::uint8_t>() : in.take<std::uint32_t>();
+        event.header.spaceId = in.take<std::uint8_t>() < 224 ? 0 : in.take<std::uint16_t>();
+        event.header.type = in.take<std::uint8_t>() < 160 ? clap::kEventParamValue : in.take<std::uint8_t>() % 16;
+        event.paramId = static_cast<clap::Id>(in.index());
+        event.value = in.take<std::uint8_t>() < 200 ? in.number() : in.take<double>();
+        std::memcpy(bytes, &event, sizeof event);
+        list.add(*reinterpret_cast<const clap::EventHeader*>(bytes));
+    }
+}
+
+// Streams of the fuzzer's own: each call gives or takes up to a chunk the input chose, or fails.
+struct FuzzStream
+{
+    Reader* in;
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+std::int64_t CLAP_CALL fuzzRead(const clap::InputStream* stream, void* buffer, std::uint64_t size)
+{
+    auto* source = static_cast<FuzzStream*>(stream->ctx);
+    const std::uint8_t pick = source->in->take<std::uint8_t>();
+    if (pick >= 250)
+        return -1;
+    const std::size_t n = std::min<std::size_t>(
+        {static_cast<std::size_t>(size), std::size_t{pick % 64u} + 1, source->bytes.size() - source->position});
+    if (n > 0)
+        std::memcpy(buffer, source->bytes.data() + source->position, n);
+    source->position += n;
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t CLAP_CALL fuzzWrite(const clap::OutputStream* stream, const void*, std::uint64_t size)
+{
+    const std::uint8_t pick = static_cast<FuzzStream*>(stream->ctx)->in->take<std::uint8_t>();
+    if (pick >= 240)
+        return pick >= 248 ? -1 : 0;
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(size, pick % 32u + 1u));
+}
+
+void processClapAny(clap_host::Instance& instance, clap_host::EventList& events, Reader& in)
+{
+    static std::vector<float> buffers[4];
+    const std::uint32_t frames = in.frames();
+    for (auto& buffer : buffers)
+        buffer.assign(frames + 1, 0.0f);
+    in.samples(buffers[0], buffers[1], frames);
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    // Sometimes in place.
+    float* outputs[2] = {buffers[in.take<std::uint8_t>() < 32 ? 0 : 2].data(), buffers[3].data()};
+    const std::uint8_t layout = in.take<std::uint8_t>();
+    clap::AudioBuffer input{layout & 1 ? nullptr : inputs, nullptr, layout % 4u, 0, in.take<std::uint8_t>()};
+    clap::AudioBuffer output{layout & 8 ? nullptr : outputs, nullptr, (layout >> 4) % 4u, 0, 0};
+    clap_host::EventList out;
+    eventsAny(events, in);
+    const clap::Process process{-1, frames,         nullptr,     layout & 64 ? nullptr : &input, &output, 1,
+                                1,  events.input(), out.output()};
+    instance.record()->process(instance.record(), layout & 128 ? nullptr : &process);
+}
+
+// The first byte of a CLAP edition's input, its lowest bit aside.
+constexpr std::uint8_t kClapEdition = 0x1e;
+
+void fuzzClap(bool chorus, Reader& in)
+{
+    clap_host::HostOffer offer;
+    offer.threadCheck = in.take<std::uint8_t>() & 1;
+    clap_host::Host host(offer);
+    host.audioThread = host.mainThread;
+    clap_host::Instance instance(*clapLibraries[chorus], host);
+    if (!instance.isOpen())
+        std::abort();
+    const clap::Plugin* plugin = instance.record();
+    const auto* params = instance.extension<clap::PluginParams>(clap::kExtParams);
+    const auto* state = instance.extension<clap::PluginState>(clap::kExtState);
+    const auto* gui = instance.extension<clap::PluginGui>(clap::kExtGui);
+    clap_host::EventList events, out;
+    for (int step = 0; step < 64 && !in.empty(); ++step)
+    {
+        switch (in.take<std::uint8_t>() % 12)
+        {
+        case 0:
+            plugin->activate(plugin, static_cast<double>(in.number()) * 200000.0, 1, 8192);
+            break;
+        case 1:
+            plugin->deactivate(plugin);
+            break;
+        case 2:
+            plugin->startProcessing(plugin);
+            break;
+        case 3:
+            plugin->stopProcessing(plugin);
+            break;
+        case 4:
+        case 5:
+            processClapAny(instance, events, in);
+            break;
+        case 6:
+            eventsAny(events, in);
+            params->flush(plugin, events.input(), out.output());
+            break;
+        case 7:
+        {
+            FuzzStream source{&in, {}};
+            const std::size_t length = in.take<std::uint8_t>();
+            for (std::size_t i = 0; i < length; ++i)
+                source.bytes.push_back(in.take<std::uint8_t>());
+            // A saved state now and then, so that loads get past the signature.
+            if (in.take<std::uint8_t>() < 64)
+                source.bytes = instance.save();
+            const clap::InputStream stream{&source, fuzzRead};
+            state->load(plugin, &stream);
+            break;
+        }
+        case 8:
+        {
+            FuzzStream sink{&in, {}};
+            const clap::OutputStream stream{&sink, fuzzWrite};
+            state->save(plugin, &stream);
+            break;
+        }
+        case 9:
+        {
+            const auto id = static_cast<clap::Id>(in.index());
+            double value = 0.0;
+            char text[48] = {};
+            for (std::size_t i = 0; i + 1 < sizeof text && !in.empty(); ++i)
+                text[i] = static_cast<char>(in.take<std::uint8_t>() % 128);
+            params->getValue(plugin, id, &value);
+            params->valueToText(plugin, id, in.take<double>(), text, in.take<std::uint8_t>() % sizeof text);
+            params->textToValue(plugin, id, text, &value);
+            clap::ParamInfo info;
+            params->getInfo(plugin, id, &info);
+            break;
+        }
+        case 10:
+            plugin->reset(plugin);
+            break;
+        case 11:
+        {
+            // The GUI's calls that need no window.
+            std::uint32_t width = 0, height = 0;
+            if (in.take<std::uint8_t>() & 1)
+                gui->create(plugin, clap::kWindowApiX11, false);
+            gui->setScale(plugin, in.take<double>());
+            gui->getSize(plugin, &width, &height);
+            if (in.take<std::uint8_t>() & 1)
+                gui->destroy(plugin);
+            break;
+        }
+        }
+    }
+    // The recovery: the program's values, a new activation and finite input.
+    instance.deactivate();
+    plugin->deactivate(plugin);
+    const EffectDescription& description = descriptionOf(chorus);
+    events.clear();
+    for (int i = 0; i < description.numParams; ++i)
+    {
+        const ParameterInfo& parameter = description.parameters[i];
+        const float value = description.factoryPrograms[kRecoveryProgram].value(i);
+        events.paramValue(0, static_cast<clap::Id>(i),
+                          parameter.steps ? stepIndex(parameter.steps, parameter.numSteps, value) : value);
+    }
+    params->flush(plugin, events.input(), out.output());
+    if (!plugin->activate(plugin, 44100.0, 1, 8192) || !plugin->startProcessing(plugin))
+        std::abort();
+    static std::vector<float> buffers[4];
+    recoveryInput(buffers);
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+    events.clear();
+    instance.process(inputs, outputs, kRecoveryFrames, events, out);
+    expectFinite(buffers, 0.0f, "CLAP ");
+    plugin->stopProcessing(plugin);
+}
+
 // Bytes for a stream: mostly a valid state with some bytes changed, otherwise any bytes.
 std::vector<std::uint8_t> streamBytes(vst3host::Plugin& plugin, Reader& in)
 {
@@ -353,6 +547,9 @@ void expectVst3Recovery(vst3host::Plugin& plugin, vst3host::ParameterChangeList&
     expectFinite(buffers, static_cast<float>(plugin.lastOutput(101)), "VST 3 ");
     plugin.activate(false);
 }
+
+// The first byte of a VST 3 edition's input, its lowest bit aside.
+constexpr std::uint8_t kVst3Edition = 0x14;
 
 void fuzzVst3(bool chorus, Reader& in)
 {
@@ -429,6 +626,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     libraries[1] = std::make_unique<host::PluginLibrary>(CHORUS_PLUGIN);
     lv2Libraries[0] = std::make_unique<host::PluginLibrary>(DISTORTION_LV2_DSP);
     lv2Libraries[1] = std::make_unique<host::PluginLibrary>(CHORUS_LV2_DSP);
+    clapLibraries[0] = std::make_unique<clap_host::Library>(DISTORTION_CLAP);
+    clapLibraries[1] = std::make_unique<clap_host::Library>(CHORUS_CLAP);
+    for (const auto& library : clapLibraries)
+        if (!library->isLoaded())
+            std::abort();
     vst3Modules[0] = std::make_unique<vst3host::Module>(DISTORTION_VST3);
     vst3Modules[1] = std::make_unique<vst3host::Module>(CHORUS_VST3);
     for (const auto& module : vst3Modules)
@@ -451,7 +653,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzLv2(data[0] & 1, in);
         return 0;
     }
-    if (data[0] & 0x80)
+    // Two first bytes no input of the VST 2 edition had when the CLAP editions came.
+    if ((data[0] & 0xfe) == kClapEdition)
+    {
+        fuzzClap(data[0] & 1, in);
+        return 0;
+    }
+    // Two more, for the VST 3 editions.
+    if ((data[0] & 0xfe) == kVst3Edition)
     {
         fuzzVst3(data[0] & 1, in);
         return 0;

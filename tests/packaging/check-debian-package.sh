@@ -4,7 +4,8 @@
 # The Debian package as dpkg would install it: exactly the expected files, with ordinary owners
 # and permissions; no path of the build machine in any file and no RPATH or RUNPATH; a Depends
 # line that names the package of every library the binaries link; and, unpacked, plug-ins that
-# render what the built ones render (the LV2 bundles too) and a renderer that finds them.
+# render what the built ones render (the LV2 bundles too), a renderer that finds them and the
+# standalone programs.
 set -eu
 deb=$1 expected=$2 render_check=$3 built=$4 version=$5 source=$6 build=$7
 scratch=$(mktemp -d)
@@ -50,6 +51,9 @@ done
 "$(dirname "$0")/render-like-built.sh" "$render_check" "$built" "$scratch/root/usr/lib/vst" || fail "packaged plug-ins"
 "$(dirname "$0")/lv2-like-built.sh" "$build/lv2" "$scratch/root/usr/lib/lv2" || fail "packaged LV2 bundles"
 [ "$("$scratch/root/usr/bin/karvo-render" --version)" = "karvo-render $version" ] || fail "karvo-render --version"
+for name in $KARVO_EFFECTS; do
+    [ "$("$scratch/root/usr/bin/karvo-$name" --version)" = "karvo-$name $version" ] || fail "karvo-$name --version"
+done
 mkdir "$scratch/home"
 for name in $KARVO_EFFECTS; do
     HOME="$scratch/home" "$scratch/root/usr/bin/karvo-render" --list "$name" > "$scratch/list" ||

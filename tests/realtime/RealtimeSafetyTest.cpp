@@ -2,6 +2,7 @@
 // send from the audio thread) must not allocate, lock or do I/O. The guard interposed in this
 // program counts such calls made inside an audio-thread scope.
 #include "AudioThreadGuard.h"
+#include "ClapFixture.h"
 #include "Lv2Edition.h"
 #include "Lv2Entry.h"
 #include "PluginFixture.h"
@@ -182,6 +183,61 @@ TEST_P(RealtimeSafety, Lv2RunsActivationsAndPortChangesStayOffTheSystem)
     });
     EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation() << " on the audio thread";
     lv2->cleanup(instance);
+}
+
+// The CLAP editions' audio-thread calls: start and stop, blocks of any length with parameter
+// events (NaN, out of range, of other types too), flush while active, reset, unconnected buffers.
+TEST_P(RealtimeSafety, ClapProcessEventsFlushAndResetStayOffTheSystem)
+{
+    const PluginKind& kind = *GetParam();
+    const clap_testing::Edition& edition = clap_testing::kEditions[&kind == &kDistortion ? 0 : 1];
+    clap_host::Host host;
+    clap_host::Instance instance(clap_testing::library(edition), host);
+    ASSERT_TRUE(instance.isOpen());
+    ASSERT_TRUE(instance.activate(48000.0));
+    const clap::Plugin* plugin = instance.record();
+    const auto* params = instance.extension<clap::PluginParams>(clap::kExtParams);
+
+    constexpr std::uint32_t kMaxBlock = 4096;
+    host::StereoBuffer input(kMaxBlock), output(kMaxBlock);
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::uniform_real_distribution<double> value(-0.2, 1.2);
+    for (std::size_t j = 0; j < input.frames(); ++j)
+        input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
+    const std::uint32_t blockSizes[] = {0, 1, 17, 64, 100, 512, 1024, 4096};
+    // Every block's events, made before the audio thread runs, as a host's engine has them ready.
+    std::vector<std::unique_ptr<clap_host::EventList>> events;
+    for (std::uint32_t size : blockSizes)
+    {
+        events.push_back(std::make_unique<clap_host::EventList>());
+        for (clap::Id id = 0; id < static_cast<clap::Id>(kind.numParams); ++id)
+            events.back()->paramValue(size / 2, id, value(random) * (id == 3 ? 3.0 : 1.0));
+        events.back()->paramValue(size / 3, 0, std::numeric_limits<double>::quiet_NaN());
+        clap::ParamValueEvent mod{{sizeof mod, 0, 0, clap::kEventParamMod, 0}, 0, nullptr, -1, -1, -1, -1, 0.5};
+        events.back()->add(mod.header);
+    }
+    clap_host::EventList none, out;
+    out.takesEvents = false;
+    const clap::AudioBuffer missing{nullptr, nullptr, 0, 0, 0};
+    clap::AudioBuffer missingOut = missing;
+    const clap::Process unconnected{-1, 1500, nullptr, &missing, &missingOut, 1, 1, none.input(), out.output()};
+
+    audio_guard::reset();
+    onAudioThread([&] {
+        audio_guard::Scope scope;
+        for (int round = 0; round < 4; ++round)
+        {
+            plugin->startProcessing(plugin);
+            for (std::size_t b = 0; b < std::size(blockSizes); ++b)
+                instance.process(input.at(0).channels, output.at(0).channels, blockSizes[b], *events[b], out);
+            plugin->process(plugin, &unconnected);
+            plugin->reset(plugin);
+            plugin->stopProcessing(plugin);
+            params->flush(plugin, events[static_cast<std::size_t>(round)]->input(), out.output());
+        }
+    });
+    EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation() << " on the audio thread";
 }
 
 // The VST 3 editions' audio-thread calls: process calls of any length including 0 with parameter

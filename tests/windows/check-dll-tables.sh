@@ -1,11 +1,15 @@
 #!/bin/sh
-# check-dll-tables.sh <objdump> <dll> ...
-# A plug-in DLL exports exactly main and VSTPluginMain, undecorated, and imports system DLLs
-# only (no C++ runtime, no thread library). Exits with 77 (skipped) when a DLL or the tool is
-# missing.
+# check-dll-tables.sh <objdump> [--exports="<name> ..."] <dll> ...
+# A plug-in DLL exports exactly main and VSTPluginMain (or the names given, sorted), undecorated,
+# and imports system DLLs only (no C++ runtime, no thread library). Exits with 77 (skipped) when
+# a DLL or the tool is missing.
 set -eu
 objdump=$1
 shift
+expected="VSTPluginMain main"
+case "${1:-}" in
+    --exports=*) expected=${1#--exports=}; shift ;;
+esac
 if ! command -v "$objdump" >/dev/null 2>&1; then
     echo "$objdump is not installed"
     exit 77
@@ -25,8 +29,8 @@ for dll in "$@"; do
     echo "$dll"
     echo "  exports: $exports"
     echo "  imports: $imports"
-    if [ "$exports" != "VSTPluginMain main " ]; then
-        echo "  wrong exports: expected exactly VSTPluginMain and main"
+    if [ "$exports" != "$expected " ]; then
+        echo "  wrong exports: expected exactly $expected"
         status=1
     fi
     for import in $imports; do

@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include "CommandLine.h"
 #include "Failure.h"
 
 #include <cerrno>
@@ -44,69 +45,27 @@ float parseValue(const std::string& name, const std::string& text)
 Options parseOptions(int argc, const char* const* argv)
 {
     Options options;
-    bool onlyArguments = false;
-    for (int i = 1; i < argc; ++i)
+    CommandLine line(argc, argv);
+    while (line.nextOption())
     {
-        const std::string arg = argv[i];
-        if (onlyArguments || arg == "-" || arg.empty() || arg[0] != '-')
-        {
-            options.arguments.push_back(arg);
-            continue;
-        }
-        if (arg == "--")
-        {
-            onlyArguments = true;
-            continue;
-        }
-        // --name=value or --name value, -x value or -xvalue.
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (arg.compare(0, 2, "--") == 0)
-        {
-            const std::size_t equals = arg.find('=');
-            if (equals != std::string::npos)
-            {
-                name = arg.substr(0, equals);
-                value = arg.substr(equals + 1);
-                hasValue = true;
-            }
-        }
-        else if (arg.size() > 2)
-        {
-            name = arg.substr(0, 2);
-            value = arg.substr(2);
-            hasValue = true;
-        }
-        auto takeValue = [&]() {
-            if (hasValue)
-                return value;
-            if (i + 1 >= argc)
-                throw Failure(kBadInput, "option " + name + " needs a value");
-            return std::string(argv[++i]);
-        };
-        auto noValue = [&]() {
-            if (hasValue)
-                throw Failure(kBadInput, "option " + name + " takes no value");
-        };
-
-        if (name == "-h" || name == "--help")
-            noValue(), options.help = true;
-        else if (name == "-V" || name == "--version")
-            noValue(), options.version = true;
-        else if (name == "-l" || name == "--list")
-            noValue(), options.list = true;
-        else if (name == "--bypass")
-            noValue(), options.bypass = true;
-        else if (name == "-p" || name == "--program")
-            options.program = takeValue();
-        else if (name == "-s" || name == "--set")
-            addParameter(options, takeValue());
-        else if (name == "-b" || name == "--block-size")
-            options.hostBlock = parseHostBlock(takeValue());
+        if (line.is("-h", "--help"))
+            line.noValue(), options.help = true;
+        else if (line.is("-V", "--version"))
+            line.noValue(), options.version = true;
+        else if (line.is("-l", "--list"))
+            line.noValue(), options.list = true;
+        else if (line.is(nullptr, "--bypass"))
+            line.noValue(), options.bypass = true;
+        else if (line.is("-p", "--program"))
+            options.program = line.value();
+        else if (line.is("-s", "--set"))
+            addParameter(options, line.value());
+        else if (line.is("-b", "--block-size"))
+            options.hostBlock = parseHostBlock(line.value());
         else
-            throw Failure(kBadInput, "unknown option " + name);
+            throw Failure(kBadInput, "unknown option " + line.option());
     }
+    options.arguments = line.arguments();
     return options;
 }
 

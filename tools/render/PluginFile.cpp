@@ -1,5 +1,6 @@
 #include "PluginFile.h"
 
+#include "CommandLine.h"
 #include "Failure.h"
 
 #include <cctype>
@@ -12,16 +13,6 @@ namespace render
 {
 namespace
 {
-bool isNumber(const std::string& text)
-{
-    if (text.empty() || text.size() > 6)
-        return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
-
 bool isFile(const std::string& path)
 {
     struct stat status;
@@ -37,31 +28,7 @@ std::string executableFolder()
     std::string path(buffer, static_cast<std::size_t>(length));
     return path.substr(0, path.find_last_of('/'));
 }
-
-// Finds name among names by its key; what is listed in the message when nothing matches.
-int findByName(const std::vector<std::string>& names, const std::string& name, const char* what,
-               const std::string& plugin)
-{
-    const std::string key = nameKey(name);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!key.empty() && nameKey(names[i]) == key)
-            return static_cast<int>(i);
-    std::string known;
-    for (const std::string& n : names)
-        known += (known.empty() ? "\"" : ", \"") + n + "\"";
-    throw Failure(kBadInput, "unknown " + std::string(what) + " \"" + name + "\" of " + plugin + " (known: " + known +
-                                 "; see --list)");
-}
 } // namespace
-
-std::string nameKey(const std::string& name)
-{
-    std::string key;
-    for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
 
 std::string programSlug(int program, const std::string& name)
 {
@@ -152,25 +119,12 @@ std::unique_ptr<host::Plugin> PluginFile::instantiate(host::Host& host) const
 
 int PluginFile::findProgram(const std::string& numberOrName) const
 {
-    if (isNumber(numberOrName))
-    {
-        const int number = std::atoi(numberOrName.c_str());
-        if (number >= static_cast<int>(programs.size()))
-            throw Failure(kBadInput, "no program " + numberOrName + " in " + productName + " (programs 0 to " +
-                                         std::to_string(programs.size() - 1) + ")");
-        return number;
-    }
-    // Labels, and with them the demo's file names ("04-guit-british-hi-gain"), name programs too.
-    const std::string key = nameKey(numberOrName);
-    for (std::size_t p = 0; p < programs.size(); ++p)
-        if (key == nameKey(programLabel(static_cast<int>(p), programs[p])))
-            return static_cast<int>(p);
-    return findByName(programs, numberOrName, "program", productName);
+    return render::findProgram(programs, numberOrName, productName);
 }
 
 int PluginFile::findParameter(const std::string& indexOrName) const
 {
-    if (isNumber(indexOrName))
+    if (isIndex(indexOrName))
     {
         const int index = std::atoi(indexOrName.c_str());
         if (index >= static_cast<int>(parameters.size()))

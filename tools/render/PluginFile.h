@@ -29,10 +29,8 @@ public:
     // A new instance answered by host; throws Failure(kProcessingFailure) if the entry fails.
     std::unique_ptr<host::Plugin> instantiate(host::Host& host) const;
 
-    // Program by the host's index (0..9), by label or by name, parameter by index or by name.
-    // Names and labels match in full but ignoring case, spaces and punctuation:
-    // "guit-british-hi-gain" and the demo's "04-guit-british-hi-gain" find
-    // "guit: british hi-gain". Throw Failure(kBadInput) when nothing matches.
+    // Program by the host's index (0..9), by label or by name (findProgram), parameter by index
+    // or by name. Throw Failure(kBadInput) when nothing matches.
     int findProgram(const std::string& numberOrName) const;
     int findParameter(const std::string& indexOrName) const;
 
@@ -44,8 +42,6 @@ private:
     std::vector<std::string> parameters;
 };
 
-// Letters and digits of a name, lowered: the form names are compared and files are named in.
-std::string nameKey(const std::string& name);
 // "04-guit-british-hi-gain": the file name for program 3, numbered as its label (ProgramLabel.h).
 std::string programSlug(int program, const std::string& name);
 

@@ -1,0 +1,49 @@
+// The standalone program's process callback under the real-time guard (tests/realtime): every
+// period, the first one's resume and a period change's suspend and resume included, allocates,
+// locks and writes nothing. Built once per effect, each program linking its own.
+#include "AudioThreadGuard.h"
+#include "JackFixture.h"
+#include "JackSession.h"
+#include "PluginEntry.h"
+#include EFFECT_HEADER
+
+namespace
+{
+VstIntPtr VST_CALL answer(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+int guardedPeriod(jack_nframes_t frames, void* session)
+{
+    const audio_guard::Scope audioThread;
+    return standalone::JackSession::processPeriod(frames, session);
+}
+
+TEST(ProcessCallback, NeitherAllocatesNorLocksNorWritesInAnyPeriod)
+{
+    using namespace standalone_testing;
+    JackServer server;
+    ASSERT_TRUE(server.isRunning());
+    Player player;
+    Recorder recorder;
+    hosting::EffectHost host(createEffectInstance(answer), EFFECT_DESCRIPTION);
+    standalone::JackSession session(host);
+    ASSERT_EQ(session.open("guarded"), standalone::JackSession::Opened::yes);
+    jack_set_process_callback(session.client(), guardedPeriod, &session);
+    ASSERT_TRUE(session.start());
+    std::vector<std::string> problems;
+    session.connectInputs({player.port(0), player.port(1)}, problems);
+    session.connectOutputs({recorder.port(0), recorder.port(1)}, problems);
+    EXPECT_TRUE(problems.empty());
+    audio_guard::reset();
+    session.startEffect();
+
+    const host::StereoBuffer signal = testSignal(kRate / 4);
+    Played played;
+    ASSERT_TRUE(playThrough(player, recorder, signal, played, false,
+                            [&] { EXPECT_EQ(jack_set_buffer_size(player.jack(), 2 * kPeriod), 0); }));
+    session.close();
+    EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation();
+}
+} // namespace
