@@ -17,7 +17,6 @@ EffectHost::EffectHost(AudioEffect* effect, const EffectDescription& description
 {
     if (!effect)
         return;
-    program.store(effect->getProgram(), std::memory_order_relaxed);
     for (int p = 0; p < kNumPrograms; ++p)
     {
         char name[kProgramNameSize + 8] = {};
@@ -74,7 +73,6 @@ bool EffectHost::selectProgram(int program)
     if (program < 0 || program >= kNumPrograms)
         return false;
     effect->setProgram(program);
-    this->program.store(program, std::memory_order_relaxed);
     for (int i = 0; i < description.numParams; ++i)
         noteParameterSet(i, description.factoryPrograms[program].value(i));
     return true;
@@ -106,7 +104,6 @@ void EffectHost::takeRestoredState()
 void EffectHost::applyState(const EffectState& saved)
 {
     saved.applyTo(*effect, description);
-    program.store(saved.program, std::memory_order_relaxed);
     for (int i = 0; i < description.numParams; ++i)
         noteParameterSet(i, saved.values[i]);
 }
@@ -118,7 +115,8 @@ EffectState EffectHost::state() const
     EffectState state;
     for (int i = 0; i < description.numParams; ++i)
         state.values[i] = effect->getParameter(i);
-    state.program = program.load(std::memory_order_relaxed);
+    // The effect's own panel may choose a program too (the standalone programs show it).
+    state.program = effect->getProgram();
     std::memcpy(state.programName, programNames[state.program], kProgramNameSize);
     return state;
 }

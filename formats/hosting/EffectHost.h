@@ -135,8 +135,6 @@ private:
     std::atomic<float> sent[kMaxParameters] = {};
     std::atomic<bool> given[kMaxParameters] = {};
 
-    // The current program: written where programs are selected, read by state.
-    std::atomic<int> program{0};
     // Main thread: the programs' names as the effect holds them, renamed only by restore.
     char programNames[kNumPrograms][kProgramNameSize] = {};
 
