@@ -134,7 +134,6 @@ private:
         panelEvents = frame->getEventSource();
         window->show(frame->getViewSize().getWidth() * frame->getScale(),
                      frame->getViewSize().getHeight() * frame->getScale());
-        window->setTitle(title());
     }
 
     void connect()
