@@ -83,16 +83,17 @@ screenshots: build
 	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/standalone.sh build docs/screenshots
 
 # make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR,
-# CLAP_DIR); make install PREFIX=/usr/local: everything under a prefix (lib/vst, lib/lv2, lib/clap,
-# bin, share), by
-# the build's install rules. make uninstall, given the same settings, removes exactly what that
-# install wrote, from the record it left in build/install-records.
+# VST3_DIR, CLAP_DIR); make install PREFIX=/usr/local: everything under a prefix (lib/vst,
+# lib/lv2, lib/vst3, lib/clap, bin, share), by the build's install rules. make uninstall, given
+# the same settings, removes exactly what that install wrote, from the record it left in
+# build/install-records.
 PREFIX ?=
 VST_DIR ?= $(HOME)/.vst
 LV2_DIR ?= $(HOME)/.lv2
+VST3_DIR ?= $(HOME)/.vst3
 CLAP_DIR ?= $(HOME)/.clap
-INSTALL_PLACE := $(if $(PREFIX),-D PREFIX=$(abspath $(PREFIX)),-D VST_DIR=$(abspath $(VST_DIR)) -D LV2_DIR=$(abspath $(LV2_DIR)) -D CLAP_DIR=$(abspath $(CLAP_DIR)))
-INSTALL_RECORD := $(CURDIR)/build/install-records/$(subst /,_,$(if $(PREFIX),$(abspath $(PREFIX)),$(abspath $(VST_DIR))+$(abspath $(LV2_DIR))+$(abspath $(CLAP_DIR)))).txt
+INSTALL_PLACE := $(if $(PREFIX),-D PREFIX=$(abspath $(PREFIX)),-D VST_DIR=$(abspath $(VST_DIR)) -D LV2_DIR=$(abspath $(LV2_DIR)) -D VST3_DIR=$(abspath $(VST3_DIR)) -D CLAP_DIR=$(abspath $(CLAP_DIR)))
+INSTALL_RECORD := $(CURDIR)/build/install-records/$(subst /,_,$(if $(PREFIX),$(abspath $(PREFIX)),$(abspath $(VST_DIR))+$(abspath $(LV2_DIR))+$(abspath $(VST3_DIR))+$(abspath $(CLAP_DIR)))).txt
 
 install: native
 	cmake -D BUILD=$(CURDIR)/build $(INSTALL_PLACE) -D RECORD=$(INSTALL_RECORD) -P packaging/install.cmake

@@ -1,19 +1,20 @@
-# install_plugin_folders(BUILD <build> VST_DIR <folder> LV2_DIR <folder> CLAP_DIR <folder> [STRIP] [QUIET]
-#                        [FILES <variable>])
-# Installs the plug-ins of a build, components vst, lv2 and clap, straight into the folders hosts
-# scan (~/.vst, ~/.lv2 and ~/.clap) instead of a prefix's lib/vst, lib/lv2 and lib/clap. It
-# installs under a prefix whose lib/<component> folders are links to those folders, so that the build's install() rules alone say
-# what goes there. FILES receives every file written; a folder that receives none is not made.
-# Each file is reported where it lands, unless QUIET.
+# install_plugin_folders(BUILD <build> VST_DIR <folder> LV2_DIR <folder> VST3_DIR <folder> CLAP_DIR <folder>
+#                        [STRIP] [QUIET] [FILES <variable>])
+# Installs the plug-ins of a build, components vst, lv2, vst3 and clap, straight into the folders
+# hosts scan (~/.vst, ~/.lv2, ~/.vst3 and ~/.clap) instead of a prefix's lib/vst, lib/lv2, lib/vst3
+# and lib/clap. It installs under a prefix whose lib/<component> folders are links to those
+# folders, so that the build's install() rules alone say what goes there. FILES receives every
+# file written; a folder that receives none is not made. Each file is reported where it lands,
+# unless QUIET.
 function(install_plugin_folders)
-  cmake_parse_arguments(ARG "STRIP;QUIET" "BUILD;VST_DIR;LV2_DIR;CLAP_DIR;FILES" "" ${ARGN})
+  cmake_parse_arguments(ARG "STRIP;QUIET" "BUILD;VST_DIR;LV2_DIR;VST3_DIR;CLAP_DIR;FILES" "" ${ARGN})
   set(links ${ARG_BUILD}/plugin-folder-links)
   set(strip "")
   if(ARG_STRIP)
     set(strip --strip)
   endif()
   set(written "")
-  foreach(component vst lv2 clap)
+  foreach(component vst lv2 vst3 clap)
     string(TOUPPER ${component} upper)
     set(folder ${ARG_${upper}_DIR})
     set(made FALSE)

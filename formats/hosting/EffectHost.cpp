@@ -15,6 +15,14 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 EffectHost::EffectHost(AudioEffect* effect, const EffectDescription& description)
     : description(description), effect(effect)
 {
+    if (!effect)
+        return;
+    for (int p = 0; p < kNumPrograms; ++p)
+    {
+        char name[kProgramNameSize + 8] = {};
+        effect->getProgramNameAt(p, name);
+        std::memcpy(programNames[p], name, kProgramNameSize - 1);
+    }
 }
 
 EffectHost::~EffectHost()
@@ -72,12 +80,46 @@ bool EffectHost::selectProgram(int program)
 
 void EffectHost::restore(const EffectState& saved)
 {
+    std::memcpy(programNames[saved.program], saved.programName, kProgramNameSize);
+    // Once a state waits for the audio thread, later ones follow it there.
+    if (!isActive() && !restorePending())
+    {
+        applyState(saved);
+        return;
+    }
+    lastRestored = saved;
+    restored[back] = {saved, ++restoresWritten};
+    back = middle.exchange(back | kFresh, std::memory_order_acq_rel) & ~kFresh;
+}
+
+void EffectHost::takeRestoredState()
+{
+    if (!(middle.load(std::memory_order_relaxed) & kFresh))
+        return;
+    front = middle.exchange(front, std::memory_order_acq_rel) & ~kFresh;
+    applyState(restored[front].state);
+    restoresApplied.store(restored[front].number, std::memory_order_release);
+}
+
+void EffectHost::applyState(const EffectState& saved)
+{
     saved.applyTo(*effect, description);
     for (int i = 0; i < description.numParams; ++i)
         noteParameterSet(i, saved.values[i]);
 }
 
-EffectState EffectHost::state() const { return EffectState::of(*effect, description); }
+EffectState EffectHost::state() const
+{
+    if (restorePending())
+        return lastRestored;
+    EffectState state;
+    for (int i = 0; i < description.numParams; ++i)
+        state.values[i] = effect->getParameter(i);
+    // The effect's own panel may choose a program too (the standalone programs show it).
+    state.program = effect->getProgram();
+    std::memcpy(state.programName, programNames[state.program], kProgramNameSize);
+    return state;
+}
 
 void EffectHost::apply(const ParameterChange& change)
 {
@@ -101,6 +143,7 @@ void EffectHost::resumeIfDue()
 void EffectHost::process(const float* const* inputs, float* const* outputs, std::uint32_t frames,
                          ParameterChanges* changes)
 {
+    takeRestoredState();
     ParameterChange change{};
     bool pending = changes && changes->next(change);
     // The block-start values first, so a due resume starts from them.

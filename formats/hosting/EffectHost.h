@@ -7,11 +7,11 @@
 // k sounds as a VST 2 host that processes k frames, sets the parameter and processes the rest;
 // unconnected or shared buffers; the reading the panel shows.
 //
-// Threads: the constructor, setSampleRate, activate, deactivate, state and program calls on the
-// format's main thread while the effect is not processing (deactivate, setSampleRate and
-// activate are also safe on the audio thread between process calls, for a format that learns of
-// a new rate or block size there); setParameter, process and selectProgram on the audio thread.
-// noteParameterSet and reading on any thread.
+// Threads: the constructor, setSampleRate, activate, deactivate and selectProgram on the format's
+// main thread while the effect is not processing (deactivate, setSampleRate and activate are also
+// safe on the audio thread between process calls, for a format that learns of a new rate or block
+// size there); restore and state on the main thread at any time; setParameter, process and
+// selectProgram on the audio thread. noteParameterSet and reading on any thread.
 #pragma once
 
 #include "AudioEffect.h"
@@ -102,8 +102,11 @@ public:
     // setParameter); false for a number outside the bank.
     bool selectProgram(int program);
 
-    // Main thread: a saved state, as a VST 2 host restores a session.
+    // Main thread: a saved state, as a VST 2 host restores a session: at once while inactive; while
+    // active (hosts restore a session into a running effect) at the start of the next process
+    // call, on the audio thread, so that it never meets that thread's program changes.
     void restore(const EffectState& state);
+    // Main thread: what the effect holds, or the state it is about to take.
     EffectState state() const;
 
     // The level or modulation reading, as the effect's panel reads it.
@@ -115,6 +118,8 @@ private:
     static constexpr std::uint32_t kScratchFrames = 512;
 
     void apply(const ParameterChange& change);
+    void applyState(const EffectState& state);
+    void takeRestoredState();
     void resumeIfDue();
     void run(const float* const* inputs, float* const* outputs, std::uint32_t frames);
     void runWithStandIns(const float* const* inputs, float* const* outputs, std::uint32_t frames);
@@ -129,6 +134,31 @@ private:
     // on the audio thread, and by noteParameterSet on any other.
     std::atomic<float> sent[kMaxParameters] = {};
     std::atomic<bool> given[kMaxParameters] = {};
+
+    // Main thread: the programs' names as the effect holds them, renamed only by restore.
+    char programNames[kNumPrograms][kProgramNameSize] = {};
+
+    // States restored while active, main thread -> audio thread, in a triple buffer: the main
+    // thread writes its back slot and swaps it for the middle one, marked fresh; the audio thread
+    // swaps a fresh middle slot for its front one and applies that. Neither ever waits.
+    // Each state is numbered, so the main thread can tell whether the audio thread has applied
+    // its last one.
+    struct Restored
+    {
+        EffectState state;
+        unsigned number = 0;
+    };
+    static constexpr int kFresh = 4;
+    Restored restored[3];
+    std::atomic<int> middle{1};
+    int back = 0;  // main thread
+    int front = 2; // audio thread
+    // Main thread: the last state restored and its number.
+    EffectState lastRestored;
+    unsigned restoresWritten = 0;
+    // The number of the last state the audio thread applied.
+    std::atomic<unsigned> restoresApplied{0};
+    bool restorePending() const { return restoresApplied.load(std::memory_order_acquire) != restoresWritten; }
 
     // Audio thread only.
     float silence[kScratchFrames] = {};

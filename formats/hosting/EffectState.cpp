@@ -43,18 +43,6 @@ std::size_t EffectState::sizeFor(const EffectDescription& description)
     return kHeaderSize + 4 * static_cast<std::size_t>(description.numParams) + 4 + kProgramNameSize;
 }
 
-EffectState EffectState::of(AudioEffect& effect, const EffectDescription& description)
-{
-    EffectState state;
-    for (int i = 0; i < description.numParams; ++i)
-        state.values[i] = effect.getParameter(i);
-    state.program = effect.getProgram();
-    char name[kProgramNameSize + 8] = {};
-    effect.getProgramName(name);
-    std::memcpy(state.programName, name, kProgramNameSize - 1);
-    return state;
-}
-
 std::size_t EffectState::write(const EffectDescription& description, std::uint8_t* bytes) const
 {
     std::uint8_t* at = bytes;

@@ -35,8 +35,6 @@ struct EffectState
 
     // The size of a state of this effect.
     static std::size_t sizeFor(const EffectDescription& description);
-    // What effect holds now: its targets, its program and that program's name.
-    static EffectState of(AudioEffect& effect, const EffectDescription& description);
     // Into bytes, which hold sizeFor(description); returns that size.
     std::size_t write(const EffectDescription& description, std::uint8_t* bytes) const;
     // False, leaving state as it was, when bytes are not a whole state of this effect.

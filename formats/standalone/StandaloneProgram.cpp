@@ -134,7 +134,6 @@ private:
         panelEvents = frame->getEventSource();
         const CRect size = toDevice(frame->getViewSize(), frame->getScale());
         window->show(size.getWidth(), size.getHeight());
-        window->setTitle(title());
     }
 
     void connect()

@@ -7,6 +7,8 @@
 #include "PanelFixture.h"
 #include "Signals.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +38,42 @@ constexpr int kEditorGestures = 40;
 constexpr int kLv2UiGestures = 200;
 // Microseconds the engine waits for the next period after each call.
 constexpr int kAudioPacing = 1500;
+
+// Values from one thread to one other, without a lock or a wait: push on the producer's thread,
+// pop on the consumer's.
+template <class Value> class ValueQueue
+{
+public:
+    // False when full.
+    bool push(const Value& value)
+    {
+        const std::size_t at = tail.load(std::memory_order_relaxed);
+        const std::size_t next = (at + 1) % kSlots;
+        if (next == head.load(std::memory_order_acquire))
+            return false;
+        slots[at] = value;
+        tail.store(next, std::memory_order_release);
+        return true;
+    }
+    bool pop(Value& value)
+    {
+        const std::size_t at = head.load(std::memory_order_relaxed);
+        if (at == tail.load(std::memory_order_acquire))
+            return false;
+        value = slots[at];
+        head.store((at + 1) % kSlots, std::memory_order_release);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4096;
+    std::array<Value, kSlots> slots{};
+    // The next slot to read, written by the consumer; the producer's acquire of it lets a slot be
+    // written again only after the consumer has read it.
+    std::atomic<std::size_t> head{0};
+    // The next slot to write, written by the producer; its release publishes the slot's value.
+    std::atomic<std::size_t> tail{0};
+};
 
 inline void pause(int microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
 

@@ -32,41 +32,7 @@ struct PortValue
     float value;
 };
 
-// Port values from one thread to one other, without a lock or a wait: push on the producer's
-// thread, pop on the consumer's.
-class PortQueue
-{
-public:
-    // False when full.
-    bool push(const PortValue& value)
-    {
-        const std::size_t at = tail.load(std::memory_order_relaxed);
-        const std::size_t next = (at + 1) % kSlots;
-        if (next == head.load(std::memory_order_acquire))
-            return false;
-        slots[at] = value;
-        tail.store(next, std::memory_order_release);
-        return true;
-    }
-    bool pop(PortValue& value)
-    {
-        const std::size_t at = head.load(std::memory_order_relaxed);
-        if (at == tail.load(std::memory_order_acquire))
-            return false;
-        value = slots[at];
-        head.store((at + 1) % kSlots, std::memory_order_release);
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kSlots = 4096;
-    std::array<PortValue, kSlots> slots{};
-    // The next slot to read, written by the consumer; the producer's acquire of it lets a slot be
-    // written again only after the consumer has read it.
-    std::atomic<std::size_t> head{0};
-    // The next slot to write, written by the producer; its release publishes the slot's value.
-    std::atomic<std::size_t> tail{0};
-};
+using PortQueue = ValueQueue<PortValue>;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -5,7 +5,9 @@
 // the DSP library's entry: any rate, ports connected or not, any control values, runs of any
 // length; or CLAP (0x1e and 0x1f) through its entry: calls in any order, event lists of any
 // events, buffers missing or shared, state through streams that give or take fewer bytes than
-// asked or fail, any parameter IDs, values and texts. The rest is read as a program of
+// asked or fail, any parameter IDs, values and texts; or VST 3 (0x14 and 0x15) through the
+// bundle's module: any state blob, parameter queues of any IDs, offsets and values, any rate,
+// activation, the controller's value and text calls. The rest is read as a program of
 // operations.
 #include "ChorusDescription.h"
 #include "ClapHost.h"
@@ -13,6 +15,7 @@
 #include "Host.h"
 #include "Lv2Edition.h"
 #include "Lv2Entry.h"
+#include "Vst3Host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,7 @@ namespace
 std::unique_ptr<host::PluginLibrary> libraries[2];
 std::unique_ptr<host::PluginLibrary> lv2Libraries[2];
 std::unique_ptr<clap_host::Library> clapLibraries[2];
+std::unique_ptr<vst3host::Module> vst3Modules[2];
 
 class Reader
 {
@@ -475,6 +479,143 @@ void fuzzClap(bool chorus, Reader& in)
     plugin->stopProcessing(plugin);
 }
 
+// Bytes for a stream: mostly a valid state with some bytes changed, otherwise any bytes.
+std::vector<std::uint8_t> streamBytes(vst3host::Plugin& plugin, Reader& in)
+{
+    std::vector<std::uint8_t> bytes;
+    if (in.take<std::uint8_t>() < 160)
+    {
+        bytes = plugin.state();
+        for (int changes = in.take<std::uint8_t>() % 4; changes > 0 && !bytes.empty(); --changes)
+            bytes[in.take<std::uint8_t>() % bytes.size()] = in.take<std::uint8_t>();
+        if (in.take<std::uint8_t>() < 32)
+            bytes.resize(in.take<std::uint8_t>() % 80);
+    }
+    else
+        for (int n = in.take<std::uint8_t>() % 80; n > 0; --n)
+            bytes.push_back(in.take<std::uint8_t>());
+    return bytes;
+}
+
+// An ID near ours (the parameters, the program change 100, the reading 101) or any.
+vst3host::ParamID vst3Id(Reader& in)
+{
+    const std::uint8_t pick = in.take<std::uint8_t>();
+    if (pick < 160)
+        return pick % 8;
+    return pick < 224 ? 98 + pick % 5 : in.take<std::uint32_t>();
+}
+
+double vst3Value(Reader& in)
+{
+    const std::uint8_t pick = in.take<std::uint8_t>();
+    return pick < 32 ? in.take<double>() : pick < 64 ? (pick - 32) / 9.0 : static_cast<double>(in.number());
+}
+
+void processVst3(vst3host::Plugin& plugin, vst3host::ParameterChangeList& changes, Reader& in)
+{
+    static host::StereoBuffer buffer(8192);
+    const std::int32_t frames = in.take<std::uint16_t>() % 8193;
+    changes.clear();
+    for (int points = in.take<std::uint8_t>() % 12; points > 0; --points)
+    {
+        const vst3host::ParamID id = vst3Id(in);
+        const std::int32_t offset =
+            in.take<std::uint8_t>() < 224 ? in.take<std::uint16_t>() % 8300 - 50 : in.take<std::int32_t>();
+        changes.add(id, offset, vst3Value(in));
+    }
+    for (auto& channel : buffer.channel)
+        for (std::int32_t j = 0; j < frames && j < 64; ++j)
+            channel[static_cast<std::size_t>(j)] = in.number();
+    const bool buses = in.take<std::uint8_t>() >= 16;
+    plugin.process(buses ? buffer.at(0) : nullptr, buses ? buffer.at(0) : nullptr, frames, &changes);
+}
+
+// The recovery of the other editions: the recovery program and finite input after a restart.
+void expectVst3Recovery(vst3host::Plugin& plugin, vst3host::ParameterChangeList& changes)
+{
+    plugin.activate(false);
+    plugin.setup(44100.0, 8192);
+    plugin.activate(true);
+    static std::vector<float> buffers[4];
+    recoveryInput(buffers);
+    float* inputs[2] = {buffers[0].data(), buffers[1].data()};
+    float* outputs[2] = {buffers[2].data(), buffers[3].data()};
+    changes.clear();
+    changes.add(100, 0, kRecoveryProgram / 9.0);
+    plugin.process(inputs, outputs, kRecoveryFrames, &changes);
+    expectFinite(buffers, static_cast<float>(plugin.lastOutput(101)), "VST 3 ");
+    plugin.activate(false);
+}
+
+// The first byte of a VST 3 edition's input, its lowest bit aside.
+constexpr std::uint8_t kVst3Edition = 0x14;
+
+void fuzzVst3(bool chorus, Reader& in)
+{
+    vst3host::Plugin plugin(*vst3Modules[chorus]);
+    if (!plugin.isOpen())
+        std::abort();
+    vst3host::IEditController* controller = plugin.controllerPart();
+    vst3host::ParameterChangeList changes;
+    bool active = false;
+    for (int step = 0; step < 64 && !in.empty(); ++step)
+    {
+        switch (in.take<std::uint8_t>() % 8)
+        {
+        case 0:
+        {
+            vst3host::Ref<vst3host::MemoryStream> stream(vst3host::MemoryStream::make(streamBytes(plugin, in)));
+            plugin.componentPart()->setState(stream.get());
+            break;
+        }
+        case 1:
+        {
+            vst3host::Ref<vst3host::MemoryStream> stream(vst3host::MemoryStream::make(streamBytes(plugin, in)));
+            controller->setComponentState(stream.get());
+            break;
+        }
+        case 2:
+        case 3:
+            if (active)
+                processVst3(plugin, changes, in);
+            break;
+        case 4:
+            active = !active;
+            plugin.activate(active);
+            break;
+        case 5:
+            plugin.setup(static_cast<double>(in.number()) * (in.take<std::uint8_t>() < 128 ? 200000.0 : 1.0), 8192);
+            break;
+        case 6:
+        {
+            const vst3host::ParamID id = vst3Id(in);
+            const double value = vst3Value(in);
+            controller->setParamNormalized(id, value);
+            vst3host::String128 text{};
+            if (controller->getParamStringByValue(id, value, text) == vst3host::kResultOk)
+            {
+                vst3host::ParamValue back = 0.0;
+                controller->getParamValueByString(id, text, back);
+            }
+            controller->normalizedParamToPlain(id, value);
+            controller->plainParamToNormalized(id, value * 10.0);
+            break;
+        }
+        case 7:
+        {
+            vst3host::String128 typed{};
+            for (int i = 0, n = in.take<std::uint8_t>() % 40; i < n; ++i)
+                typed[i] = in.take<char16_t>();
+            vst3host::ParamValue value = 0.0;
+            controller->getParamValueByString(vst3Id(in), typed, value);
+            break;
+        }
+        }
+    }
+    expectVst3Recovery(plugin, changes);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Dump requests write into the home folder: keep them in a scratch one.
@@ -489,6 +630,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     clapLibraries[1] = std::make_unique<clap_host::Library>(CHORUS_CLAP);
     for (const auto& library : clapLibraries)
         if (!library->isLoaded())
+            std::abort();
+    vst3Modules[0] = std::make_unique<vst3host::Module>(DISTORTION_VST3);
+    vst3Modules[1] = std::make_unique<vst3host::Module>(CHORUS_VST3);
+    for (const auto& module : vst3Modules)
+        if (!module->factory())
             std::abort();
     for (const auto* loaded : {&libraries, &lv2Libraries})
         for (const auto& library : *loaded)
@@ -511,6 +657,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 0xfe) == kClapEdition)
     {
         fuzzClap(data[0] & 1, in);
+        return 0;
+    }
+    // Two more, for the VST 3 editions.
+    if ((data[0] & 0xfe) == kVst3Edition)
+    {
+        fuzzVst3(data[0] & 1, in);
         return 0;
     }
     host::Host host;

@@ -138,6 +138,55 @@ TEST_F(HostedEffect, AProgramChangeSetsItsValuesWhichLaterChangesAreHeldTo)
     EXPECT_FALSE(host.selectProgram(kNumPrograms));
 }
 
+// Hosts restore a session into a running effect: while active a state waits for the next process
+// call and reaches the effect there, on the audio thread, before that call's changes (the last of
+// several restored in between wins); state() shows it at once. While inactive it is applied at
+// once, unless one is still waiting.
+TEST_F(HostedEffect, AStateRestoredWhileActiveIsTakenAtTheNextProcessCallAndShownAtOnce)
+{
+    EffectState first, last;
+    first.program = 2;
+    last.program = 5;
+    for (int i = 0; i < 4; ++i)
+    {
+        first.values[i] = 0.125f * static_cast<float>(i);
+        last.values[i] = 0.5f + 0.125f * static_cast<float>(i);
+    }
+    std::strcpy(last.programName, "renamed");
+    host.activate();
+    process(4);
+    taken();
+    host.restore(first);
+    host.restore(last);
+    EXPECT_TRUE(taken().empty());
+    EXPECT_EQ(host.state().program, 5);
+    EXPECT_STREQ(host.state().programName, "renamed");
+    EXPECT_EQ(host.state().values[1], 0.625f);
+
+    host.deactivate();
+    host.restore(first);
+    std::vector<std::string> expected = {"suspend", "program 2"};
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(set(i, kDistortionDescription.factoryPrograms[2].value(i)));
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(set(i, first.values[i]));
+    EXPECT_NE(taken(), expected) << "applied at once while an earlier state still waits";
+    host.activate();
+    process(4, {{0, 1, 0.9f}});
+    expected.erase(expected.begin());
+    expected.push_back(set(1, 0.9f));
+    expected.push_back("resume");
+    expected.push_back("process 4");
+    EXPECT_EQ(taken(), expected);
+    EXPECT_EQ(host.state().program, 2);
+    EXPECT_EQ(host.state().values[1], 0.9f);
+
+    host.deactivate();
+    taken();
+    host.restore(last);
+    EXPECT_EQ(taken().front(), "program 5") << "applied at once while inactive";
+}
+
 TEST_F(HostedEffect, UnconnectedChannelsReadSilenceAndWriteNowhereInPiecesThatKeepTheBlocks)
 {
     std::vector<float> left(1200, 2.0f), right(1200);

@@ -4,6 +4,7 @@
 #include "Lv2Entry.h"
 #include "Lv2World.h"
 #include "PluginFixture.h"
+#include "Renders.h"
 
 #include <sndfile.h>
 
@@ -40,44 +41,6 @@ const LV2_Descriptor* descriptorOf(const Edition& edition)
     static host::PluginLibrary chorus(kEditions[1].dsp);
     return lv2_testing::descriptorIn(&edition == &kEditions[0] ? distortion : chorus);
 }
-
-// Noise with a loud stretch that drives the clippers.
-host::StereoBuffer makeInput(std::size_t frames)
-{
-    host::StereoBuffer input(frames);
-    std::uint32_t seed = 17u;
-    for (std::size_t n = 0; n < frames; ++n)
-        for (int c = 0; c < 2; ++c)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            const float noise = static_cast<float>(static_cast<std::int32_t>(seed) >> 8) * (1.0f / 8388608.0f);
-            input.channel[c][n] = (n % 7000 < 1200 ? 2.5f : 0.4f) * noise;
-        }
-    return input;
-}
-
-// Bit for bit, NaN included.
-::testing::AssertionResult sameSamples(const host::StereoBuffer& expected, const host::StereoBuffer& actual)
-{
-    for (int c = 0; c < 2; ++c)
-        for (std::size_t n = 0; n < expected.frames(); ++n)
-            if (std::memcmp(&expected.channel[c][n], &actual.channel[c][n], sizeof(float)) != 0)
-                return ::testing::AssertionFailure() << "channel " << c << " frame " << n << ": VST 2 "
-                                                     << expected.channel[c][n] << ", LV2 " << actual.channel[c][n];
-    return ::testing::AssertionSuccess();
-}
-
-// A VST 2 instance as a host restoring a session sets one up: the rate, the program, resume.
-struct VstSession
-{
-    testing_support::Instance fx;
-    VstSession(const PluginKind& kind, float rate, int program) : fx(kind)
-    {
-        fx->setSampleRate(rate);
-        fx->setProgram(program);
-        fx->resume();
-    }
-};
 
 std::string editionName(const ::testing::TestParamInfo<const Edition*>& info) { return info.param->kind->name; }
 

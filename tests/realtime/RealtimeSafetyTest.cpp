@@ -6,6 +6,7 @@
 #include "Lv2Edition.h"
 #include "Lv2Entry.h"
 #include "PluginFixture.h"
+#include "Vst3Host.h"
 
 #include <cstdlib>
 #include <limits>
@@ -235,6 +236,54 @@ TEST_P(RealtimeSafety, ClapProcessEventsFlushAndResetStayOffTheSystem)
             plugin->stopProcessing(plugin);
             params->flush(plugin, events[static_cast<std::size_t>(round)]->input(), out.output());
         }
+    });
+    EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation() << " on the audio thread";
+}
+
+// The VST 3 editions' audio-thread calls: process calls of any length including 0 with parameter
+// queues (NaN, out of range, a program change among them), calls without buses, and setActive off
+// and on, which hosts may send from the audio thread too.
+TEST_P(RealtimeSafety, Vst3ProcessingQueuesAndActivationStayOffTheSystem)
+{
+    const PluginKind& kind = *GetParam();
+    vst3host::Module module(&kind == &kDistortion ? DISTORTION_VST3 : CHORUS_VST3);
+    vst3host::Plugin plugin(module);
+    ASSERT_TRUE(plugin.isOpen()) << module.error();
+    ASSERT_EQ(plugin.setup(48000.0, 4096), vst3host::kResultOk);
+
+    constexpr int kMaxBlock = 4096;
+    host::StereoBuffer input(kMaxBlock), output(kMaxBlock);
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f), value(0.0f, 1.0f);
+    for (std::size_t j = 0; j < input.frames(); ++j)
+        input.channel[0][j] = input.channel[1][j] = 0.5f * sample(random);
+    const std::int32_t blockSizes[] = {0, 1, 17, 64, 100, 512, 1024, 4096};
+    const double odd[] = {std::numeric_limits<double>::quiet_NaN(), -2.0, 9.0, 1e300};
+    constexpr vst3host::ParamID kProgram = 100;
+    vst3host::ParameterChangeList changes;
+
+    audio_guard::reset();
+    onAudioThread([&] {
+        audio_guard::Scope scope;
+        plugin.activate(true);
+        for (int round = 0; round < 4; ++round)
+        {
+            for (std::int32_t size : blockSizes)
+            {
+                changes.clear();
+                for (int i = 0; i < kind.numParams; ++i)
+                    changes.add(static_cast<vst3host::ParamID>(i), size / (i + 1), value(random));
+                plugin.process(input.at(0), output.at(0), size, &changes);
+            }
+            changes.clear();
+            changes.add(static_cast<vst3host::ParamID>(round % kind.numParams), 10, odd[round]);
+            changes.add(kProgram, 200, round / 9.0);
+            plugin.process(input.at(0), output.at(0), 300, &changes);
+            plugin.process(nullptr, nullptr, 1500);
+            plugin.activate(false);
+            plugin.activate(true);
+        }
+        plugin.activate(false);
     });
     EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation() << " on the audio thread";
 }

@@ -337,8 +337,10 @@ TEST_P(ProgramWindow, ADragOnAKnobChangesTheSoundAndTheKeptSettingsAndARestartCo
     const float factory = kind().description.factoryPrograms[0].value(2);
     EXPECT_NEAR(kept.values[2], std::min(1.0f, factory + 1.0f / 3.0f), 0.02f);
     for (int i = 0; i < kind().numParams; ++i)
+    {
         if (i != 2)
             EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
+    }
 
     // The next start plays the kept settings, in the window and in the sound.
     session.recorder.startOver();
