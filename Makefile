@@ -60,6 +60,7 @@ fuzz: test-fuzz
 bench: build
 	build/bench/plugin_bench
 	build/bench/recursion_bench
+	xvfb-run -a -s "-screen 0 1600x1280x24" build/bench/editor_open_bench
 
 # An effect's cases of bench/cases.txt, as bench/instructions.sh takes them: label:program.
 bench_cases = $(shell awk '$$1 == "$(1)" { print $$3 ":" $$2 }' bench/cases.txt)
@@ -78,7 +79,7 @@ bench-baseline: build
 # programs' windows under a window manager.
 screenshots: build
 	mkdir -p docs/screenshots
-	xvfb-run -a -s "-screen 0 1280x1024x24" build/tools/screenshots/screenshots docs/screenshots
+	xvfb-run -a -s "-screen 0 1600x1280x24" build/tools/screenshots/screenshots docs/screenshots
 	xvfb-run -a -s "-screen 0 1280x1024x24" tools/screenshots/standalone.sh build docs/screenshots
 
 # make install: the plug-ins into the folders hosts scan in a home folder (VST_DIR, LV2_DIR,

@@ -51,24 +51,29 @@ endfunction()
 # panel_bitmaps(<variable> <effect> [ID_OFFSET <n>])
 # Sets <variable> to "<id>=<file>" for every committed bitmap of the effect's panel (the
 # artwork program draws exactly the bitmaps of the panel's description), and for the same
-# bitmaps drawn at 2x, under the ids the kit looks for them at (BitmapResource.h says which);
-# every id raised by n.
+# bitmaps drawn at 2x and 3x, under the ids the kit looks for them at (BitmapResource.h says
+# which); every id raised by n.
 function(panel_bitmaps variable effect)
   cmake_parse_arguments(PARSE_ARGV 2 BITMAPS "" "ID_OFFSET" "")
-  file(STRINGS ${PROJECT_SOURCE_DIR}/platform/gui/BitmapResource.h offsetLine
-       REGEX "kDoubleSizeBitmapIdOffset = [0-9]+;")
-  string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" doubleSizeOffset "${offsetLine}")
+  if(NOT BITMAPS_ID_OFFSET)
+    set(BITMAPS_ID_OFFSET 0)
+  endif()
+  # Each drawn set: its folder, and the name of its id offset in BitmapResource.h.
+  set(sets "-" "2x=Double" "3x=Triple")
   set(pairs "")
-  foreach(folder "" "/2x")
+  foreach(set IN LISTS sets)
+    set(folder "")
+    set(setOffset 0)
+    if(set MATCHES "^(.+)=(.+)$")
+      set(folder /${CMAKE_MATCH_1})
+      file(STRINGS ${PROJECT_SOURCE_DIR}/platform/gui/BitmapResource.h offsetLine
+           REGEX "k${CMAKE_MATCH_2}SizeBitmapIdOffset = [0-9]+;")
+      string(REGEX REPLACE ".* = ([0-9]+).*" "\\1" setOffset "${offsetLine}")
+    endif()
     file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${effect}${folder}/*.bmp)
     foreach(file IN LISTS files)
       get_filename_component(id ${file} NAME_WE)
-      if(folder)
-        math(EXPR id "${id} + ${doubleSizeOffset}")
-      endif()
-      if(BITMAPS_ID_OFFSET)
-        math(EXPR id "${id} + ${BITMAPS_ID_OFFSET}")
-      endif()
+      math(EXPR id "${id} + ${setOffset} + ${BITMAPS_ID_OFFSET}")
       list(APPEND pairs ${id}=${file})
     endforeach()
   endforeach()

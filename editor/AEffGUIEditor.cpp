@@ -1,14 +1,14 @@
 #include "AEffGUIEditor.h"
 
 #include "AudioEffect.h"
-
-#include <cmath>
+#include "PanelScale.h"
 
 namespace
 {
-int scaleOf(double factor) { return factor >= AEffGUIEditor::kDoubleScaleFrom ? 2 : 1; }
-
-std::int16_t scaled(std::int16_t coordinate, int scale) { return static_cast<std::int16_t>(coordinate * scale); }
+std::int16_t scaled(std::int16_t coordinate, double scale)
+{
+    return static_cast<std::int16_t>(scaledLength(coordinate, scale));
+}
 } // namespace
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* effect) : AEffEditor(effect)
@@ -21,32 +21,35 @@ AEffGUIEditor::~AEffGUIEditor() { delete frame; }
 
 bool AEffGUIEditor::getRect(ERect** area)
 {
-    const int scale = getScale();
+    const double scale = getScale();
     scaledRect = {scaled(rect.top, scale), scaled(rect.left, scale), scaled(rect.bottom, scale),
                   scaled(rect.right, scale)};
     *area = &scaledRect;
     return true;
 }
 
-int AEffGUIEditor::getScale() { return shownScale ? shownScale : scaleOf(scaleFactor(nullptr)); }
+double AEffGUIEditor::getScale() { return shownScale > 0.0 ? shownScale : scaleFor(nullptr); }
 
-double AEffGUIEditor::scaleFactor(void* parent)
+double AEffGUIEditor::scaleFor(void* parent)
 {
     if (hostFactor > 0.0f)
-        return hostFactor;
+        return panelScaleOf(hostFactor);
     if (desktopFactor <= 0.0)
         desktopFactor = desktopScaleFactor(parent);
-    return desktopFactor;
+    // A desktop that says nothing a scale can be made of gets the normal size.
+    const double scale = panelScaleOf(desktopFactor);
+    return scale > 0.0 ? scale : 1.0;
 }
 
 bool AEffGUIEditor::setScaleFactor(float factor)
 {
-    if (!(factor > 0.0f) || !std::isfinite(factor))
+    const double scale = panelScaleOf(factor);
+    if (scale == 0.0)
         return false;
     hostFactor = factor;
-    const int scale = scaleOf(factor);
     if (frame && scale != shownScale &&
-        effect->callHost(audioMasterSizeWindow, (rect.right - rect.left) * scale, (rect.bottom - rect.top) * scale))
+        effect->callHost(audioMasterSizeWindow, scaledLength(rect.right - rect.left, scale),
+                         scaledLength(rect.bottom - rect.top, scale)))
         reopen();
     return true;
 }
@@ -69,7 +72,7 @@ bool AEffGUIEditor::open(void* parentWindow)
     if (!offscreen && !isSystemParentUsable(parentWindow))
         return false;
     AEffEditor::open(parentWindow);
-    shownScale = scaleOf(scaleFactor(parentWindow));
+    shownScale = scaleFor(parentWindow);
     return true;
 }
 
@@ -94,7 +97,7 @@ void AEffGUIEditor::close()
     delete frame;
     frame = nullptr;
     offscreen = false;
-    shownScale = 0;
+    shownScale = 0.0;
     AEffEditor::close();
 }
 

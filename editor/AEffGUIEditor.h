@@ -2,11 +2,12 @@
 // between the two: the host's editor calls reach the frame as kit calls and values (keys, knob
 // mode, scale), and the frame's gestures reach the host through the effect.
 //
-// On a screen of double density the panel is shown at twice its size: every panel pixel as 2 x 2
-// device pixels, drawn from bitmaps made at that size. The scale comes from the host when it
-// says (setScaleFactor, which a VST 2 host reaches through effVendorSpecific and an LV2 UI from
-// its options), otherwise from the desktop, read once, the first time the rectangle is asked for
-// or the editor opens; a factor of 1.75 or more shows the panel at 2x.
+// On a screen of higher density the panel is shown larger: at 2 every panel pixel as 2 x 2 device
+// pixels, drawn from bitmaps made at that size, and likewise at 3; between them from bitmaps
+// reduced from the next set up. The factor comes from the host when it says (setScaleFactor,
+// which a VST 2 host reaches through effVendorSpecific, an LV2 UI from its options and the other
+// formats from their own calls), otherwise from the desktop, read once, the first time the
+// rectangle is asked for or the editor opens; either goes through the one rule of PanelScale.h.
 #pragma once
 
 #include "AEffEditor.h"
@@ -24,12 +25,12 @@ public:
 
     // The panel's rectangle at the scale it is shown at (open) or will be (closed).
     bool getRect(ERect** rect) override;
-    // Takes any finite factor above 0. While open, a change of scale asks the host to resize its
-    // window (audioMasterSizeWindow) and rebuilds the panel at once when it does; otherwise the
-    // next open shows the new scale.
+    // Takes any finite factor above 0, as the scale rule makes it. While open, a change of scale
+    // asks the host to resize its window (audioMasterSizeWindow) and rebuilds the panel at once
+    // when it does; otherwise the next open shows the new scale.
     bool setScaleFactor(float factor) override;
-    // Device pixels per panel pixel, 1 or 2: the open panel's, or the one the next open shows.
-    int getScale();
+    // Device pixels per panel pixel, 1 to 3: the open panel's, or the one the next open shows.
+    double getScale();
     // Stores the parent window. A second open first closes the first. Answers false, leaving
     // the editor closed, when parent is not a window the system back end can use (or there is
     // no display to reach it); a derived open must then stop too.
@@ -61,9 +62,6 @@ public:
 
     CFrame* getFrame() const { return frame; }
 
-    // The factor from which a scale of 2 is shown.
-    static constexpr float kDoubleScaleFrom = 1.75f;
-
 protected:
     // Makes frame: size (in panel pixels) in the window open was given, at the scale open chose,
     // following this editor's knob mode and reporting gestures to it.
@@ -74,8 +72,9 @@ protected:
     CFrame* frame = nullptr;
 
 private:
-    // The host's factor, or else the desktop's (read for parent's screen the first time).
-    double scaleFactor(void* parent);
+    // The scale of the host's factor, or else of the desktop's (read for parent's screen the
+    // first time).
+    double scaleFor(void* parent);
     void reopen();
 
     // Written by any thread in postUpdate, read and cleared on the interface thread in idle.
@@ -84,6 +83,6 @@ private:
     CKnobMode knobMode = CKnobMode::circular;
     float hostFactor = 0.0f;    // 0 until the host says
     double desktopFactor = 0.0; // 0 until read
-    int shownScale = 0;         // of the open panel; 0 while closed
+    double shownScale = 0.0;    // of the open panel; 0 while closed
     ERect scaledRect{};         // what getRect hands out
 };

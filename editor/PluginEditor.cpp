@@ -7,6 +7,8 @@
 #include "COptionMenu.h"
 #include "ProgramLabel.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int kNameBufferSize = 30;
@@ -23,6 +25,13 @@ long programOf(float value) { return static_cast<long>(value); }
 
 CRect placeOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
 
+StripPlace stripOf(const PanelControl& control)
+{
+    return {control.left, control.top, control.width, control.frameHeight, control.bitmapFrames};
+}
+
+StripPlace stripOf(const PanelDescription& panel) { return {0, 0, panel.width, panel.height, 1}; }
+
 // The controls that show a parameter, refreshed in this order.
 constexpr ControlKind kParameterKinds[] = {ControlKind::knob, ControlKind::onOffButton};
 } // namespace
@@ -31,7 +40,7 @@ PluginEditor::PluginEditor(AudioEffect* effect, const EffectDescription& descrip
     : AEffGUIEditor(effect), description(description), panel(description.panel),
       controls(static_cast<std::size_t>(panel.numControls), nullptr)
 {
-    const CBitmap* background = backgroundAt(1);
+    const SharedBitmap background(bitmapAt(panel.backgroundId, stripOf(panel), 1.0));
     // The host's window gets a margin of 6 pixels right and 3 below the panel.
     rect.top = 0;
     rect.left = 0;
@@ -41,12 +50,25 @@ PluginEditor::PluginEditor(AudioEffect* effect, const EffectDescription& descrip
 
 PluginEditor::~PluginEditor() { close(); }
 
-CBitmap* PluginEditor::backgroundAt(int scale)
+CBitmap* PluginEditor::bitmapAt(int bitmapId, const StripPlace& place, double scale)
 {
-    SharedBitmap& background = backgrounds[scale - 1];
-    if (!background)
-        background.reset(new CBitmap(panel.backgroundId, scale));
-    return background.get();
+    SharedBitmap* kept = bitmapId == panel.backgroundId && (scale == 1.0 || scale == 2.0)
+                             ? &backgrounds[static_cast<int>(scale) - 1]
+                             : nullptr;
+    if (kept && *kept)
+    {
+        (*kept)->remember();
+        return kept->get();
+    }
+    // The drawn sets as they are; between them reduced from the next one up.
+    CBitmap* bitmap = scale == std::floor(scale) ? new CBitmap(bitmapId, static_cast<int>(scale))
+                                                 : new CBitmap(bitmapId, scale, place);
+    if (kept)
+    {
+        bitmap->remember();
+        kept->reset(bitmap);
+    }
+    return bitmap;
 }
 
 bool PluginEditor::open(void* parentWindow)
@@ -54,14 +76,18 @@ bool PluginEditor::open(void* parentWindow)
     if (!AEffGUIEditor::open(parentWindow))
         return false;
 
-    // The controls take their own references; these go when open returns.
-    const int scale = getScale();
+    // Every bitmap for the scale is made here, once per open; the controls and the frame take
+    // their own references, so these go when open returns and the bitmaps with the frame at close.
+    const double scale = getScale();
     std::vector<SharedBitmap> bitmaps(static_cast<std::size_t>(panel.numControls));
     for (int i = 0; i < panel.numControls; ++i)
-        bitmaps[static_cast<std::size_t>(i)].reset(new CBitmap(panel.controls[i].bitmapId, scale));
+        bitmaps[static_cast<std::size_t>(i)].reset(
+            bitmapAt(panel.controls[i].bitmapId, stripOf(panel.controls[i]), scale));
+
+    const SharedBitmap background(bitmapAt(panel.backgroundId, stripOf(panel), scale));
 
     createFrame(CRect(0, 0, panel.width, panel.height));
-    frame->setBackground(backgroundAt(scale));
+    frame->setBackground(background.get());
     for (int i = 0; i < panel.numControls; ++i)
     {
         const PanelControl& placement = panel.controls[i];

@@ -57,12 +57,13 @@ private:
     void createPresetSelector(const PanelControl& placement, CBitmap* bitmap);
     void fillPresetList();
 
-    // The panel's background as drawn for scale.
-    CBitmap* backgroundAt(int scale);
+    // A new reference to a bitmap of the panel at its place, for the panel shown at scale: the
+    // background at 1 and 2 is loaded once and kept for every open (the 1x one from the start),
+    // every other bitmap made anew.
+    CBitmap* bitmapAt(int bitmapId, const StripPlace& place, double scale);
 
     const EffectDescription& description;
     const PanelDescription& panel;
-    // Per scale (1 and 2), loaded once and kept for every open; the 1x one from the start.
     SharedBitmap backgrounds[2];
     // While open: one per control of the description, in its order, owned by the frame.
     std::vector<CControl*> controls;

@@ -3,6 +3,7 @@
 #include "AEffGUIEditor.h"
 #include "CFrame.h"
 #include "ClapPlugin.h"
+#include "PanelScale.h"
 #include "PluginEntry.h"
 
 #include <cmath>
@@ -146,7 +147,7 @@ bool ClapGui::create(const char* api, bool isFloating)
         return false;
     }
     panelEffect->restore(plugin.effectHost().state());
-    hostScale = 0;
+    hostScale = 0.0;
     hidden = false;
     return true;
 }
@@ -170,14 +171,16 @@ void ClapGui::stopEvents()
     watchedFd = -1;
 }
 
-int ClapGui::panelScale() const { return editor->getScale(); }
+double ClapGui::panelScale() const { return editor->getScale(); }
 
 bool ClapGui::setScale(double scale)
 {
-    if (!editor || !(scale > 0.0) || !std::isfinite(scale))
+    // The editor's one rule, on the host's double: a factor beyond 3 is 3 whatever its float.
+    const double shown = panelScaleOf(scale);
+    if (!editor || shown == 0.0)
         return false;
-    hostScale = scale >= AEffGUIEditor::kDoubleScaleFrom ? 2 : 1;
-    const bool taken = editor->setScaleFactor(static_cast<float>(scale));
+    hostScale = shown;
+    const bool taken = editor->setScaleFactor(static_cast<float>(shown));
     // A panel shown again at the new scale has a connection of its own.
     if (editor->getFrame())
         watchConnection();
@@ -190,9 +193,9 @@ bool ClapGui::getSize(std::uint32_t* width, std::uint32_t* height) const
 {
     if (!editor || !width || !height)
         return false;
-    const PanelDescription& panel = plugin.effectDescription().panel;
-    *width = static_cast<std::uint32_t>(panel.width * panelScale());
-    *height = static_cast<std::uint32_t>(panel.height * panelScale());
+    const CRect size = panelSizeAt(panelScale());
+    *width = static_cast<std::uint32_t>(size.getWidth());
+    *height = static_cast<std::uint32_t>(size.getHeight());
     return true;
 }
 
@@ -287,10 +290,16 @@ void ClapGui::chooseProgram(int program) { plugin.fromPanel({PanelEvent::Kind::p
 bool ClapGui::resizePanel(int, int)
 {
     const HostExtensions& host = plugin.hostExtensions();
-    if (!host.gui || !host.gui->requestResize || !hostScale)
+    if (!host.gui || !host.gui->requestResize || hostScale == 0.0)
         return false;
+    const CRect size = panelSizeAt(hostScale);
+    return host.gui->requestResize(plugin.host(), static_cast<std::uint32_t>(size.getWidth()),
+                                   static_cast<std::uint32_t>(size.getHeight()));
+}
+
+CRect ClapGui::panelSizeAt(double scale) const
+{
     const PanelDescription& panel = plugin.effectDescription().panel;
-    return host.gui->requestResize(plugin.host(), static_cast<std::uint32_t>(panel.width * hostScale),
-                                   static_cast<std::uint32_t>(panel.height * hostScale));
+    return toDevice(CRect(0, 0, panel.width, panel.height), scale);
 }
 } // namespace clap_edition

@@ -1,6 +1,6 @@
 // The CLAP GUI of an instance: the effect's panel, built on a stand-in effect and embedded in the
 // host's window (x11 on Linux, win32 on Windows; never floating), at the scale the host sets by
-// the VST 2 editor's rule. It runs from the host's timer and, on Linux, from the host's watch of
+// the editors' one rule (PanelScale.h). It runs from the host's timer and, on Linux, from the host's watch of
 // the X connection, never from a thread of its own; a host without them gets no GUI. The
 // panel's gestures go to the host as events through the plug-in; what the host changed shows on
 // the next timer tick. Everything runs on the main thread.
@@ -8,6 +8,7 @@
 
 #include "ClapExtensions.h"
 #include "EffectState.h"
+#include "GuiTypes.h"
 #include "PanelEffect.h"
 #include "PanelGestures.h"
 
@@ -57,7 +58,9 @@ private:
     void stopEvents();
     // Has the host watch the open panel's X connection (none on Windows).
     void watchConnection();
-    int panelScale() const;
+    double panelScale() const;
+    // The panel's own size in device pixels at scale.
+    CRect panelSizeAt(double scale) const;
 
     ClapPlugin& plugin;
     // Owns the editor.
@@ -67,6 +70,6 @@ private:
     int watchedFd = -1;
     bool hidden = false;
     // The scale the host set last, which a resize it is asked for must have.
-    int hostScale = 0;
+    double hostScale = 0.0;
 };
 } // namespace clap_edition

@@ -1,8 +1,8 @@
 // The LV2 UI entry: an X11 UI showing the plug-in's own panel in the host's parent window, built
 // on the stand-in effect of a panel whose effect runs elsewhere and driven by the host's idle
-// calls. The panel's gestures become port writes and touches. The panel's
-// scale is the host's ui:scaleFactor when its options give one, otherwise the desktop's, as for
-// the VST 2 editor.
+// calls. The panel's gestures become port writes and touches. The panel's scale is the host's
+// ui:scaleFactor when its options give one (at instantiation, or later through the options
+// interface), otherwise the desktop's, as for the VST 2 editor.
 #include "AEffGUIEditor.h"
 #include "CFrame.h"
 #include "Lv2Edition.h"
@@ -15,6 +15,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,12 +31,10 @@ const void* featureData(const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
-// The scale factor among the host's options (a float for this instance), or 0 when it gives none;
-// the option's key and type are URIDs, so only a host that maps them can give it.
-float hostScaleFactor(const LV2_Feature* const* features)
+// The scale factor among options (a float for this instance), or 0 when they give none; the
+// option's key and type are URIDs, so only a host that maps them can give it.
+float scaleFactorIn(const LV2_Options_Option* options, const LV2_URID_Map* map)
 {
-    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
-    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
     if (!options || !map)
         return 0.0f;
     const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
@@ -47,33 +46,53 @@ float hostScaleFactor(const LV2_Feature* const* features)
     return 0.0f;
 }
 
+// LV2 hosts embed the UI through GTK (suil), which takes the size a UI asks for in its own
+// logical pixels: under GDK_SCALE each is that many device pixels, so the panel asks for its size
+// in those, rounded up, and its window fits the panel.
+int inToolkitPixels(int devicePixels)
+{
+    const char* scale = std::getenv("GDK_SCALE");
+    const int toolkitScale = scale ? std::atoi(scale) : 1;
+    return toolkitScale > 1 ? (devicePixels + toolkitScale - 1) / toolkitScale : devicePixels;
+}
+
 class Lv2Ui : public hosting::PanelGestures
 {
 public:
-    Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch)
-        : write(write), controller(controller), touch(touch), panelEffect(editionDescription(), *this)
+    Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch, const LV2UI_Resize* resize,
+          const LV2_URID_Map* map)
+        : write(write), controller(controller), touch(touch), resize(resize), map(map),
+          panelEffect(editionDescription(), *this)
     {
     }
 
-    // Builds the panel in parent at the host's factor (0: the desktop's) and tells the host its
-    // window and size; false when the panel cannot be shown there.
-    bool open(void* parent, float hostFactor, const LV2UI_Resize* resize, LV2UI_Widget* widget)
+    // Builds the panel in a window of its own in parent at the host's factor (0: the desktop's)
+    // and tells the host that window and its size; false when the panel cannot be shown there.
+    // The host keeps that window for the UI's life, so a later scale changes what is inside it.
+    bool open(void* parent, float hostFactor, LV2UI_Widget* widget)
     {
         editor = static_cast<AEffGUIEditor*>(createEditorInstance(&panelEffect));
         if (!editor)
             return false;
         // A factor the editor does not take (none, not finite, not above 0) leaves the desktop's.
         editor->setScaleFactor(hostFactor);
-        if (!editor->open(parent))
+        const PanelDescription& panel = editionDescription().panel;
+        const CRect size = toDevice(CRect(0, 0, panel.width, panel.height), editor->getScale());
+        holder = createSystemHolder(parent, size.getWidth(), size.getHeight());
+        if (!holder || !editor->open(holder->getHandle()))
             return false;
-        CFrame* frame = editor->getFrame();
-        *widget = frame->getSystemWindow();
-        // The panel's own size in device pixels: LV2 hosts fit their window to the UI's (the
-        // VST 2 editor's rectangle adds a margin for hosts that do not).
-        if (resize)
-            resize->ui_resize(resize->handle, frame->getViewSize().getWidth() * frame->getScale(),
-                              frame->getViewSize().getHeight() * frame->getScale());
+        *widget = holder->getHandle();
+        fitHost();
         return true;
+    }
+
+    // The host's options changed (the options interface's set): a new ui:scaleFactor shows at
+    // once where the host can resize the UI, otherwise at the next instance.
+    void setOptions(const LV2_Options_Option* options)
+    {
+        const float factor = scaleFactorIn(options, map);
+        if (editor->setScaleFactor(factor))
+            fitHost();
     }
 
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer)
@@ -90,8 +109,14 @@ public:
             panelEffect.readingChanged(value);
     }
 
-    void idle() { editor->idle(); }
+    void idle()
+    {
+        holder->keepSize();
+        editor->idle();
+    }
 
+    // Asked for by the editor when its scale changes while open; it then rebuilds the panel.
+    bool resizePanel(int, int) override { return resize != nullptr; }
     void beginEdit(int index) override { touchPort(index, true); }
     void performEdit(int index, float value) override { writePort(index, value); }
     void endEdit(int index) override { touchPort(index, false); }
@@ -103,6 +128,21 @@ public:
     }
 
 private:
+    // The panel's own size in device pixels for its window, and for the host in the toolkit's:
+    // LV2 hosts fit their window to the UI's (the VST 2 editor's rectangle adds a margin for
+    // hosts that do not).
+    void fitHost()
+    {
+        CFrame* frame = editor->getFrame();
+        if (!frame)
+            return;
+        const CRect size = toDevice(frame->getViewSize(), frame->getScale());
+        const int hostWidth = inToolkitPixels(size.getWidth()), hostHeight = inToolkitPixels(size.getHeight());
+        holder->resize(size.getWidth(), size.getHeight(), hostWidth, hostHeight);
+        if (resize)
+            resize->ui_resize(resize->handle, hostWidth, hostHeight);
+    }
+
     void writePort(int port, float value)
     {
         write(controller, static_cast<std::uint32_t>(port), sizeof value, 0, &value);
@@ -116,7 +156,11 @@ private:
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     const LV2UI_Touch* touch;
+    const LV2UI_Resize* resize;
+    const LV2_URID_Map* map;
     const lv2::Ports ports{editionDescription()};
+    // The window the host was handed; it goes after the panel in it.
+    std::unique_ptr<SystemHolder> holder;
     // Owns the editor and closes it with itself.
     hosting::PanelEffect panelEffect;
     AEffGUIEditor* editor = nullptr;
@@ -132,8 +176,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
         return nullptr;
     const auto* touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
     const auto* resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
-    std::unique_ptr<Lv2Ui> ui(new (std::nothrow) Lv2Ui(write, controller, touch));
-    if (!ui || !ui->open(parent, hostScaleFactor(features), resize, widget))
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    std::unique_ptr<Lv2Ui> ui(new (std::nothrow) Lv2Ui(write, controller, touch, resize, map));
+    if (!ui || !ui->open(parent, scaleFactorIn(options, map), widget))
         return nullptr;
     return ui.release();
 }
@@ -152,10 +198,21 @@ int idle(LV2UI_Handle handle)
     return 0;
 }
 
+// The UI gives no options of its own; it takes the scale factor.
+std::uint32_t getOptions(LV2_Handle, LV2_Options_Option*) { return LV2_OPTIONS_ERR_UNKNOWN; }
+std::uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options)
+{
+    static_cast<Lv2Ui*>(handle)->setOptions(options);
+    return LV2_OPTIONS_SUCCESS;
+}
+
 const void* extensionData(const char* uri)
 {
     static const LV2UI_Idle_Interface idleInterface = {idle};
-    return std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &idleInterface : nullptr;
+    static const LV2_Options_Interface optionsInterface = {getOptions, setOptions};
+    if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
+        return &idleInterface;
+    return std::strcmp(uri, LV2_OPTIONS__interface) == 0 ? &optionsInterface : nullptr;
 }
 } // namespace
 

@@ -132,8 +132,8 @@ private:
         // The window is the panel's own size: the editor's rectangle has a margin for hosts.
         const CFrame* frame = static_cast<AEffGUIEditor*>(effect.getEditor())->getFrame();
         panelEvents = frame->getEventSource();
-        window->show(frame->getViewSize().getWidth() * frame->getScale(),
-                     frame->getViewSize().getHeight() * frame->getScale());
+        const CRect size = toDevice(frame->getViewSize(), frame->getScale());
+        window->show(size.getWidth(), size.getHeight());
     }
 
     void connect()

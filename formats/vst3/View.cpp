@@ -3,6 +3,7 @@
 #include "AEffGUIEditor.h"
 #include "CFrame.h"
 #include "Controller.h"
+#include "PanelScale.h"
 
 #include <cstring>
 
@@ -112,10 +113,15 @@ tresult View::checkSizeConstraint(ViewRect* rect)
     return kResultTrue;
 }
 
-// The editor takes the factor as a VST 2 host's; an open panel shown at another scale asks the
-// host for the new size (resizeTo) and is rebuilt, on an X connection of its own.
+// The editor takes the factor as a VST 2 host's, by the editors' one rule; an open panel shown at
+// another scale asks the host for the new size (resizeTo) and is rebuilt, on an X connection of
+// its own.
 tresult View::setContentScaleFactor(float factor)
 {
+    const double scale = panelScaleOf(factor);
+    if (scale == 0.0)
+        return kResultFalse;
+    askedScale = scale;
     if (!editor.setScaleFactor(factor))
         return kResultFalse;
     if (isAttached)
@@ -127,20 +133,20 @@ tresult View::setContentScaleFactor(float factor)
 }
 
 // The editor asks with its VST 2 rectangle, which adds a margin for VST 2 hosts; the view's size
-// is the panel's own at the scale that rectangle stands for.
-bool View::resizeTo(int width, int)
+// is the panel's own at the scale the host has just given.
+bool View::resizeTo(int, int)
 {
-    const PanelDescription& panel = controller.panelDescription();
-    const int scale = width >= 2 * panel.width ? 2 : 1;
-    ViewRect size{0, 0, panel.width * scale, panel.height * scale};
+    ViewRect size = panelSizeAt(askedScale);
     return plugFrame && plugFrame->resizeView(this, &size) == kResultOk;
 }
 
-ViewRect View::panelSize() const
+ViewRect View::panelSize() const { return panelSizeAt(editor.getScale()); }
+
+ViewRect View::panelSizeAt(double scale) const
 {
-    const int scale = editor.getScale();
     const PanelDescription& panel = controller.panelDescription();
-    return {0, 0, panel.width * scale, panel.height * scale};
+    const CRect size = toDevice(CRect(0, 0, panel.width, panel.height), scale);
+    return {0, 0, size.getWidth(), size.getHeight()};
 }
 
 #if defined(_WIN32)

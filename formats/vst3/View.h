@@ -50,6 +50,7 @@ public:
 
 private:
     ViewRect panelSize() const;
+    ViewRect panelSizeAt(double scale) const;
     // Linux: the run loop watches the open panel's X connection and times its idle calls; false
     // when the host's frame has no run loop. Windows: a timer of the panel's window does.
     bool watch();
@@ -58,6 +59,8 @@ private:
     Controller& controller;
     AEffGUIEditor& editor;
     IPlugFrame* plugFrame = nullptr;
+    // The scale of the factor the host gave last, which a resize it is asked for must have.
+    double askedScale = 1.0;
     bool isAttached = false;
 #if defined(_WIN32)
     void* timerWindow = nullptr;

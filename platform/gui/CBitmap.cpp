@@ -18,25 +18,53 @@ std::uint32_t readLe(const unsigned char* p, int bytes)
 }
 
 std::uint32_t opaque(const unsigned char* bgr) { return 0xff000000u | (bgr[2] << 16) | (bgr[1] << 8) | bgr[0]; }
+
+// The sets drawn at whole scales; other scales are reduced from the next one up.
+int wholeScaleOf(int scale) { return scale == 2 || scale == 3 ? scale : 1; }
 } // namespace
 
-CBitmap::CBitmap(long resourceId, int scale) : resourceId(resourceId), scale(scale == 2 ? 2 : 1)
+CBitmap::CBitmap(long resourceId, int scale) { load(resourceId, wholeScaleOf(scale)); }
+
+CBitmap::CBitmap(const unsigned char* data, std::size_t size, int scale) : scale(wholeScaleOf(scale))
 {
+    decode(data, size);
+}
+
+CBitmap::CBitmap(long resourceId, double scale, const StripPlace& strip)
+{
+    load(resourceId, scale <= 2.0 ? 2 : 3);
+    if (!isLoaded() || this->scale == 1.0 || this->scale == scale || getWidth() != strip.width ||
+        getHeight() != strip.frameHeight * strip.frames)
+        return;
+    pixels = reduceStrip(pixels.data(), static_cast<int>(this->scale), strip, scale);
+    this->scale = scale;
+    place = strip;
+    pixelWidth = scaledSpan(strip.left, strip.width, scale);
+    pixelHeight = scaledSpan(strip.top, strip.frameHeight, scale) * strip.frames;
+}
+
+void CBitmap::load(long id, int wholeScale)
+{
+    resourceId = id;
+    scale = wholeScale;
     std::size_t size = 0;
-    const unsigned char* data = findBitmapResource(bitmapResourceId(static_cast<int>(resourceId), this->scale), &size);
-    // Without a 2x drawing the normal one is shown enlarged rather than not at all.
-    if (!data && this->scale != 1)
+    const unsigned char* data = findBitmapResource(bitmapResourceId(static_cast<int>(id), wholeScale), &size);
+    // Without a drawing for the scale the normal one is shown enlarged rather than not at all.
+    if (!data && wholeScale != 1)
     {
-        this->scale = 1;
-        data = findBitmapResource(static_cast<int>(resourceId), &size);
+        scale = 1;
+        data = findBitmapResource(static_cast<int>(id), &size);
     }
     if (data)
         decode(data, size);
 }
 
-CBitmap::CBitmap(const unsigned char* data, std::size_t size, int scale) : scale(scale == 2 ? 2 : 1)
+CPoint CBitmap::pixelOf(const CPoint& point) const
 {
-    decode(data, size);
+    const int frame = place.frameHeight > 0 && point.y >= 0 ? point.y / place.frameHeight : 0;
+    return {scaledSpan(place.left, point.x, scale),
+            frame * scaledSpan(place.top, place.frameHeight, scale) +
+                scaledSpan(place.top, point.y - frame * place.frameHeight, scale)};
 }
 
 void CBitmap::decode(const unsigned char* data, std::size_t size)
@@ -79,6 +107,7 @@ void CBitmap::decode(const unsigned char* data, std::size_t size)
 
     pixelWidth = w;
     pixelHeight = static_cast<int>(rows);
+    place = {0, 0, pixelWidth / static_cast<int>(scale), pixelHeight / static_cast<int>(scale), 1};
     pixels.resize(static_cast<std::size_t>(pixelWidth) * pixelHeight);
     for (int y = 0; y < pixelHeight; ++y)
     {

@@ -1,5 +1,8 @@
-// Reference-counted artwork: a BMP decoded once into opaque 32-bit pixels.
+// Reference-counted artwork: a BMP decoded once into opaque 32-bit pixels, or reduced from one.
 #pragma once
+
+#include "BitmapReduction.h"
+#include "GuiTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,31 +63,41 @@ class CBitmap : public CReferenceCounter
 {
 public:
     // Loads the BMP embedded in the plug-in library under resourceId, in the set drawn for scale
-    // (1, or 2 for screens of double density: see BitmapResource.h), or the normal one when the
-    // library has no 2x drawing of it.
+    // (1, or 2 and 3 for screens of double and triple density: see BitmapResource.h), or the
+    // normal one when the library has no such drawing of it.
     explicit CBitmap(long resourceId, int scale = 1);
-    // Decodes a BMP file image held in memory, drawn for scale.
+    // Decodes a BMP file image held in memory, drawn for scale (1, 2 or 3).
     CBitmap(const unsigned char* data, std::size_t size, int scale = 1);
+    // The film strip of resourceId as a panel shown at scale shows it at place, for scales
+    // between the drawn sets: reduced from the set drawn at the next whole scale up
+    // (BitmapReduction.h), or the normal set when the library has no such drawing of it.
+    CBitmap(long resourceId, double scale, const StripPlace& place);
 
     // False when the resource was missing or not a BMP the kit reads (8-bit palettised or
     // 24-bit, uncompressed); such a bitmap is 0 x 0 and draws nothing.
     bool isLoaded() const { return !pixels.empty(); }
     long getResourceId() const { return resourceId; }
     // Size in panel pixels, the same in every set.
-    int getWidth() const { return pixelWidth / scale; }
-    int getHeight() const { return pixelHeight / scale; }
+    int getWidth() const { return place.width; }
+    int getHeight() const { return place.frameHeight * place.frames; }
     // Device pixels per panel pixel.
-    int getScale() const { return scale; }
+    double getScale() const { return scale; }
     int getPixelWidth() const { return pixelWidth; }
     int getPixelHeight() const { return pixelHeight; }
     // getPixelHeight rows top first, each getPixelWidth pixels 0xffRRGGBB.
     const std::uint32_t* getPixels() const { return pixels.data(); }
+    // The pixel where a point of the bitmap lies, given in panel pixels from its top-left corner:
+    // each frame of a strip has as many rows as its place on the panel at the scale spans.
+    CPoint pixelOf(const CPoint& point) const;
 
 private:
+    void load(long resourceId, int scale);
     void decode(const unsigned char* data, std::size_t size);
 
     long resourceId = -1;
-    int scale = 1;
+    double scale = 1.0;
+    // Where the bitmap lies on the panel: only a reduced strip's is not the whole bitmap at 0, 0.
+    StripPlace place{};
     int pixelWidth = 0;
     int pixelHeight = 0;
     std::vector<std::uint32_t> pixels;

@@ -21,7 +21,7 @@ public:
 };
 } // namespace
 
-CFrame::CFrame(const CRect& size, void* parent, CEditListener* editor, int scale)
+CFrame::CFrame(const CRect& size, void* parent, CEditListener* editor, double scale)
     : size(0, 0, size.getWidth(), size.getHeight()), editor(editor), scale(scale),
       image(std::make_unique<ImageBuffer>(std::max(size.getWidth(), 1), std::max(size.getHeight(), 1), scale))
 {

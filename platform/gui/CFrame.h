@@ -26,9 +26,10 @@ class CFrame
 public:
     // With a parent window the frame is a child window of it on the system back end; with a
     // null parent it draws only into memory (tests and screenshots feed it events directly).
-    // size is in panel pixels; the frame shows each as scale x scale device pixels. editor, when
-    // given, hears of the controls' gestures.
-    CFrame(const CRect& size, void* parent, CEditListener* editor = nullptr, int scale = 1);
+    // size is in panel pixels; the frame shows each as scale x scale device pixels (between whole
+    // scales, with every edge on the nearest device pixel edge). editor, when given, hears of the
+    // controls' gestures.
+    CFrame(const CRect& size, void* parent, CEditListener* editor = nullptr, double scale = 1.0);
     ~CFrame();
     CFrame(const CFrame&) = delete;
     CFrame& operator=(const CFrame&) = delete;
@@ -40,9 +41,9 @@ public:
     // What wakes a host's event loop for idle (PlatformWindow::eventSource); -1 offscreen.
     int getEventSource() const;
     const CRect& getViewSize() const { return size; }
-    // Device pixels per panel pixel: 1, or 2 on a screen of double density. Views, pointer events
-    // and keys work in panel pixels whatever the scale.
-    int getScale() const { return scale; }
+    // Device pixels per panel pixel: 1, 2 on a screen of double density, or any scale between 1
+    // and 3. Views, pointer events and keys work in panel pixels whatever the scale.
+    double getScale() const { return scale; }
     CEditListener* getEditor() const { return editor; }
     // How the frame's knobs follow a drag; circular until set.
     void setKnobMode(CKnobMode mode) { knobMode = mode; }
@@ -86,7 +87,7 @@ private:
 
     CRect size;
     CEditListener* editor;
-    int scale;
+    double scale;
     CKnobMode knobMode = CKnobMode::circular;
     CBitmap* background = nullptr;
     std::vector<std::unique_ptr<CView>> views;
@@ -105,3 +106,23 @@ bool isSystemParentUsable(void* parent);
 // How much larger than normal the desktop draws for the screen that holds parent (null: the
 // desktop's default screen): 1.0 at normal density, 2.0 at double.
 double desktopScaleFactor(void* parent);
+
+// A plain child window of a host's window, for a format whose host keeps the one window it was
+// handed for the panel's whole life (an LV2 UI's widget) while frames inside it come and go, at
+// another scale say. It goes with its holder.
+class SystemHolder
+{
+public:
+    virtual ~SystemHolder() = default;
+    // The window, to open frames in and to hand the host.
+    virtual void* getHandle() const = 0;
+    // To width x height device pixels; a host's toolkit that reads the window's size in pixels
+    // of its own is told hostWidth x hostHeight where the window system carries such a word
+    // (X11's size hints).
+    virtual void resize(int width, int height, int hostWidth, int hostHeight) = 0;
+    // Puts the window back to its size when a host's toolkit made it another (one that took the
+    // size hints for device pixels); for every idle call.
+    virtual void keepSize() = 0;
+};
+// Null when parent is not a window the back end can use.
+std::unique_ptr<SystemHolder> createSystemHolder(void* parent, int width, int height);

@@ -121,7 +121,7 @@ COptionMenuList::COptionMenuList(COptionMenu& menu) : menu(menu)
     const int width = std::max(field.getWidth(), kCheckColumn + textWidth + 6);
     size = CRect(field.left, field.bottom, field.left + width,
                  field.bottom + static_cast<int>(menu.getNbEntries()) * kEntryHeight);
-    const int scale = menu.getFrame() ? menu.getFrame()->getScale() : 1;
+    const double scale = menu.getFrame() ? menu.getFrame()->getScale() : 1.0;
     image = std::make_unique<ImageBuffer>(size.getWidth(), std::max(size.getHeight(), 1), scale);
     draw();
 }
@@ -140,6 +140,12 @@ bool COptionMenuList::setHovered(long index)
     hovered = index;
     draw();
     return true;
+}
+
+CRect COptionMenuList::getImageArea() const
+{
+    const CRect corner = toDevice(size, image->getScale());
+    return {corner.left, corner.top, corner.left + image->getWidth(), corner.top + image->getHeight()};
 }
 
 CColor COptionMenuList::getPixel(int x, int y) const { return image->getPixel(x, y); }

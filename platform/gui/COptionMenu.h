@@ -104,6 +104,9 @@ public:
     bool setHovered(long index);
     // At the frame's scale.
     const ImageBuffer& getImage() const { return *image; }
+    // Where the image goes in the frame's image pixels: from the pixel of the list's corner, as
+    // large as the image.
+    CRect getImageArea() const;
     // A pixel of the drawn list, in the image's pixels.
     CColor getPixel(int x, int y) const;
 

@@ -1,6 +1,9 @@
 // Value types and constants of the editor kit. Plain data, no platform headers.
 #pragma once
 
+#include "PanelScale.h"
+
+#include <cmath>
 #include <cstdint>
 
 struct CPoint
@@ -37,15 +40,17 @@ struct CRect
     }
 };
 
-// Panels are laid out in panel pixels; a screen of twice the density shows each as 2 x 2 device
-// pixels. These map between the two.
-constexpr CRect toDevice(const CRect& r, int scale)
+// Panels are laid out in panel pixels; a panel shown at a scale has every edge of them at the
+// nearest edge of its device pixels (PanelScale.h). These map between the two.
+inline CRect toDevice(const CRect& r, double scale)
 {
-    return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+    return {scaledLength(r.left, scale), scaledLength(r.top, scale), scaledLength(r.right, scale),
+            scaledLength(r.bottom, scale)};
 }
-// The panel pixel a device pixel lies in (also left of or above the panel).
-constexpr int toPanel(int device, int scale) { return device >= 0 ? device / scale : -((-device + scale - 1) / scale); }
-constexpr CPoint toPanel(const CPoint& device, int scale)
+// The panel pixel under a device pixel's middle (also left of or above the panel): a pointer put
+// on the device pixel where a panel pixel starts reads that panel pixel at every scale.
+inline int toPanel(int device, double scale) { return static_cast<int>(std::floor((device + 0.5) / scale)); }
+inline CPoint toPanel(const CPoint& device, double scale)
 {
     return {toPanel(device.x, scale), toPanel(device.y, scale)};
 }

@@ -1,7 +1,8 @@
 // Kit-internal: an in-memory RGB image with a drawing context on it. Frames and open lists draw
 // into one; back ends copy it to the screen, tests and screenshots read it. The drawing behind it
 // belongs to the platform (cairo on Linux, GDI on Windows); this header names neither.
-// The context draws in panel pixels, each scale x scale pixels of the image.
+// The context draws in panel pixels, each scale x scale pixels of the image (at a scale that is
+// not whole, with every edge of them on the nearest pixel edge).
 #pragma once
 
 #include "CDrawContext.h"
@@ -12,8 +13,8 @@
 class ImageBuffer
 {
 public:
-    // panelWidth x panelHeight panel pixels, so panelWidth x scale pixels wide.
-    ImageBuffer(int panelWidth, int panelHeight, int scale = 1);
+    // panelWidth x panelHeight panel pixels, so scaledLength(panelWidth, scale) pixels wide.
+    ImageBuffer(int panelWidth, int panelHeight, double scale = 1.0);
     ~ImageBuffer();
     ImageBuffer(const ImageBuffer&) = delete;
     ImageBuffer& operator=(const ImageBuffer&) = delete;
@@ -21,7 +22,7 @@ public:
     // In pixels of the image.
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    int getScale() const { return scale; }
+    double getScale() const { return scale; }
     CDrawContext& getContext() { return *context; }
     // Row y, top first, each pixel 0xXXRRGGBB (the top byte means nothing), with everything drawn
     // so far in it.
@@ -39,7 +40,7 @@ public:
 private:
     int width;
     int height;
-    int scale;
+    double scale;
     std::unique_ptr<Surface> surface;
     std::unique_ptr<CDrawContext> context;
 };

@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,29 +11,74 @@ namespace artwork
 namespace
 {
 
-IndexedImage drawControl(const PanelLook& look, const PanelControl& control, const RgbImage& background, int scale)
+// A control's strip at scale over the background at its place: the pixels before the control is
+// drawn over them and after, each frame a whole number of rows.
+struct Strip
 {
-    Canvas canvas(control.width, control.bitmapHeight(), scale);
-    const int frameRows = control.frameHeight * scale;
-    for (int frame = 0; frame < control.bitmapFrames; ++frame)
-        canvas.paste(background, control.left * scale, control.top * scale, frame * frameRows, frameRows);
-    const RgbImage under = canvas.rgb();
-    cairo_t* cr = canvas.getContext();
+    RgbImage under, drawn;
+    int frameRows;
+};
+
+// One frame of a control over what the canvas holds, the frame's top-left corner at the origin.
+void drawFrame(cairo_t* cr, const PanelLook& look, const PanelControl& control, int frame)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, control.width, control.frameHeight);
+    cairo_clip(cr);
+    look.drawControl(cr, control, frame);
+    cairo_restore(cr);
+}
+
+Strip drawStrip(const PanelLook& look, const PanelControl& control, const RgbImage& background, double scale)
+{
+    const int left = scaledLength(control.left, scale), top = scaledLength(control.top, scale);
+    const int frameRows = scaledSpan(control.top, control.frameHeight, scale);
+    if (scale == std::ceil(scale))
+    {
+        // At a whole density the control's place is a whole pixel, and the frames are drawn down
+        // one canvas.
+        Canvas canvas(control.width, control.bitmapHeight(), scale);
+        for (int frame = 0; frame < control.bitmapFrames; ++frame)
+            canvas.paste(background, left, top, frame * frameRows, frameRows);
+        Strip strip{canvas.rgb(), {}, frameRows};
+        cairo_t* cr = canvas.getContext();
+        for (int frame = 0; frame < control.bitmapFrames; ++frame)
+        {
+            cairo_save(cr);
+            cairo_translate(cr, 0, frame * control.frameHeight);
+            drawFrame(cr, look, control, frame);
+            cairo_restore(cr);
+        }
+        strip.drawn = canvas.rgb();
+        return strip;
+    }
+    // Between them each frame is drawn on its own canvas, whose pixels the density above would
+    // have (see Canvas), with the control where it lies on the panel, the fraction of a pixel
+    // off the whole pixel the strip starts at.
+    const int width = scaledSpan(control.left, control.width, scale);
+    Strip strip{
+        {width, frameRows * control.bitmapFrames, {}}, {width, frameRows * control.bitmapFrames, {}}, frameRows};
     for (int frame = 0; frame < control.bitmapFrames; ++frame)
     {
-        cairo_save(cr);
-        cairo_translate(cr, 0, frame * control.frameHeight);
-        cairo_rectangle(cr, 0, 0, control.width, control.frameHeight);
-        cairo_clip(cr);
-        look.drawControl(cr, control, frame);
-        cairo_restore(cr);
+        Canvas canvas(control.left, control.top, control.width, control.frameHeight, scale);
+        canvas.paste(background, left, top, 0, frameRows);
+        const RgbImage under = canvas.rgb();
+        drawFrame(canvas.getContext(), look, control, frame);
+        const RgbImage drawn = canvas.rgb();
+        strip.under.pixels.insert(strip.under.pixels.end(), under.pixels.begin(), under.pixels.end());
+        strip.drawn.pixels.insert(strip.drawn.pixels.end(), drawn.pixels.begin(), drawn.pixels.end());
     }
-    const RgbImage drawn = canvas.rgb();
+    return strip;
+}
 
+IndexedImage quantiseStrip(const Strip& strip)
+{
+    const RgbImage& drawn = strip.drawn;
+    const RgbImage& under = strip.under;
     // Pixels the control left alone keep the background's exact colours, so the
     // control's edges meet the panel without a seam in the dithering.
     QuantiseOptions options;
-    options.frameHeight = frameRows;
+    options.frameHeight = strip.frameRows;
     options.fixedIndex.assign(drawn.pixels.size(), -1);
     std::map<std::uint32_t, int> reservedIndex;
     for (std::size_t i = 0; i < drawn.pixels.size(); ++i)
@@ -47,6 +93,13 @@ IndexedImage drawControl(const PanelLook& look, const PanelControl& control, con
         if (drawn.pixels[i] == under.pixels[i])
             options.fixedIndex[i] = reservedIndex[drawn.pixels[i]];
     return quantise(drawn, options);
+}
+
+RgbImage drawBackground(const PanelLook& look, double scale)
+{
+    Canvas canvas(look.plugin.panel.width, look.plugin.panel.height, scale);
+    look.drawBackground(canvas, look.plugin.panel);
+    return canvas.rgb();
 }
 
 } // namespace
@@ -123,14 +176,20 @@ void drawNamePlate(cairo_t* cr, const PanelControl& plate, int frame, const Effe
 
 std::vector<DrawnBitmap> drawPanel(const PanelLook& look, int scale)
 {
-    const PanelDescription& panel = look.plugin.panel;
     std::vector<DrawnBitmap> out;
-    Canvas canvas(panel.width, panel.height, scale);
-    look.drawBackground(canvas, panel);
-    out.push_back({panel.backgroundId, quantise(canvas.rgb())});
+    out.push_back({look.plugin.panel.backgroundId, quantise(drawBackground(look, scale))});
     const RgbImage background = out.front().image.toRgb();
-    for (const PanelControl& control : panel)
-        out.push_back({control.bitmapId, drawControl(look, control, background, scale)});
+    for (const PanelControl& control : look.plugin.panel)
+        out.push_back({control.bitmapId, quantiseStrip(drawStrip(look, control, background, scale))});
+    return out;
+}
+
+std::vector<DrawnPicture> drawPanelPictures(const PanelLook& look, double scale)
+{
+    std::vector<DrawnPicture> out;
+    out.push_back({look.plugin.panel.backgroundId, drawBackground(look, scale)});
+    for (const PanelControl& control : look.plugin.panel)
+        out.push_back({control.bitmapId, drawStrip(look, control, out.front().image, scale).drawn});
     return out;
 }
 

@@ -29,8 +29,19 @@ struct DrawnBitmap
 };
 
 // Background first, then every control over the quantised background at its place; at scale 2
-// every bitmap is drawn at twice the size, for screens of double density.
+// or 3 every bitmap is drawn at that many times the size, for screens of that density.
 std::vector<DrawnBitmap> drawPanel(const PanelLook& look, int scale = 1);
+
+struct DrawnPicture
+{
+    int id;
+    RgbImage image;
+};
+
+// The same drawing at any scale in full colour, every control over the full-colour background:
+// what a panel shown at that scale ought to look like, each control as wide and each frame of its
+// strip as high as its place on the panel spans at that scale (PanelScale.h).
+std::vector<DrawnPicture> drawPanelPictures(const PanelLook& look, double scale);
 
 // Pieces both panels are made of, placed by their controls.
 

@@ -16,14 +16,20 @@ void setColor(cairo_t* cr, Color c, double alpha) { cairo_set_source_rgba(cr, c.
 
 // ---- canvas
 
-Canvas::Canvas(int width, int height, int scale)
-    : width(width), height(height), scale(scale),
-      surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale)), context(nullptr)
+Canvas::Canvas(int width, int height, double scale) : Canvas(0, 0, width, height, scale) {}
+
+Canvas::Canvas(int left, int top, int width, int height, double scale)
+    : width(width), height(height), scale(scale), pixelWidth(scaledSpan(left, width, scale)),
+      pixelHeight(scaledSpan(top, height, scale)),
+      surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight)), context(nullptr)
 {
     // Drawing units become pixels through the surface, so a surface painted onto this one from
     // another canvas of the same scale lands pixel for pixel.
-    if (scale != 1)
+    if (scale != 1.0)
         cairo_surface_set_device_scale(surface, scale, scale);
+    const double offsetX = left * scale - scaledLength(left, scale), offsetY = top * scale - scaledLength(top, scale);
+    if (offsetX != 0.0 || offsetY != 0.0)
+        cairo_surface_set_device_offset(surface, offsetX, offsetY);
     context = cairo_create(surface);
     cairo_font_options_t* options = cairo_font_options_create();
     // Fixed here so that the text does not depend on the machine's font settings.
@@ -56,7 +62,6 @@ std::uint32_t* Canvas::row(int y)
 RgbImage Canvas::rgb()
 {
     beginPixels();
-    const int pixelWidth = width * scale, pixelHeight = height * scale;
     RgbImage image{pixelWidth, pixelHeight, {}};
     image.pixels.reserve(static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight));
     for (int y = 0; y < pixelHeight; ++y)
@@ -69,7 +74,7 @@ void Canvas::paste(const RgbImage& from, int fromX, int fromY, int toY, int rows
 {
     beginPixels();
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < width * scale; ++x)
+        for (int x = 0; x < pixelWidth; ++x)
         {
             const int sx = std::clamp(fromX + x, 0, from.width - 1);
             const int sy = std::clamp(fromY + y, 0, from.height - 1);
@@ -151,6 +156,80 @@ double textWidth(cairo_t* cr, Font font, double size, const std::string& s, doub
     return width;
 }
 
+namespace
+{
+
+// The density a picture at scale takes its pixel-made parts from: its own where it is whole, the
+// next whole one above otherwise.
+double wholeScaleOf(double scale) { return std::ceil(scale); }
+
+double deviceScaleOf(cairo_t* cr)
+{
+    double scale = 1.0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
+    return scale;
+}
+
+// One line of text with its pen at (x, y). At a whole density the rasteriser sets each glyph on a
+// whole pixel, hinted to that pixel grid. Between densities the text is what the density above
+// sets, glyph for glyph: the same places and the same hinted outlines, filled at the finer scale.
+void showText(cairo_t* cr, double x, double y, const char* utf8)
+{
+    cairo_move_to(cr, x, y);
+    const double scale = deviceScaleOf(cr);
+    const double whole = wholeScaleOf(scale);
+    if (scale == whole)
+    {
+        cairo_show_text(cr, utf8);
+        return;
+    }
+    // Nothing is drawn on it: it only lends its pixel grid, without bounds.
+    cairo_surface_t* grid = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_surface_set_device_scale(grid, whole, whole);
+    cairo_t* above = cairo_create(grid);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(above, &matrix);
+    cairo_set_font_face(above, cairo_get_font_face(cr));
+    cairo_get_font_matrix(cr, &matrix);
+    cairo_set_font_matrix(above, &matrix);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_get_font_options(cr, options);
+    cairo_set_font_options(above, options);
+    cairo_font_options_destroy(options);
+
+    // The density above holds the pen in 1/256 of its pixels, and rounds each glyph's place to
+    // a whole pixel, halves up.
+    const auto pixelOf = [whole](double unit) { return unit * whole; };
+    const auto unitOf = [whole](double pixel) { return pixel / whole; };
+    cairo_user_to_device(above, &x, &y);
+    x = unitOf(std::nearbyint(pixelOf(x) * 256) / 256);
+    y = unitOf(std::nearbyint(pixelOf(y) * 256) / 256);
+    cairo_device_to_user(above, &x, &y);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(above), x, y, utf8, -1, &glyphs, &count, nullptr, nullptr,
+                                     nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        cairo_user_to_device(above, &glyphs[i].x, &glyphs[i].y);
+        glyphs[i].x = unitOf(std::floor(pixelOf(glyphs[i].x) + 0.5));
+        glyphs[i].y = unitOf(std::floor(pixelOf(glyphs[i].y) + 0.5));
+        cairo_device_to_user(above, &glyphs[i].x, &glyphs[i].y);
+    }
+    cairo_glyph_path(above, glyphs, count);
+    cairo_glyph_free(glyphs);
+    cairo_path_t* outlines = cairo_copy_path(above);
+    cairo_new_path(cr);
+    cairo_append_path(cr, outlines);
+    cairo_fill(cr);
+    cairo_path_destroy(outlines);
+    cairo_destroy(above);
+    cairo_surface_destroy(grid);
+}
+
+} // namespace
+
 double text(cairo_t* cr, Font font, double size, double x, double y, const std::string& s, Align align, double tracking)
 {
     const double width = textWidth(cr, font, size, s, tracking);
@@ -158,8 +237,7 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
     if (tracking == 0.0)
     {
         // Whole strings keep the font's kerning.
-        cairo_move_to(cr, pen, y);
-        cairo_show_text(cr, s.c_str());
+        showText(cr, pen, y, s.c_str());
         return width;
     }
     for (char c : s)
@@ -167,8 +245,7 @@ double text(cairo_t* cr, Font font, double size, double x, double y, const std::
         const char letter[2] = {c, 0};
         cairo_text_extents_t e;
         cairo_text_extents(cr, letter, &e);
-        cairo_move_to(cr, pen, y);
-        cairo_show_text(cr, letter);
+        showText(cr, pen, y, letter);
         pen += e.x_advance + tracking;
     }
     return width;
@@ -198,14 +275,30 @@ double Noise::next()
 void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Color bottom, std::uint64_t seed,
                   double streaks, double grain)
 {
+    const double scale = canvas.getScale();
+    if (scale != wholeScaleOf(scale))
+    {
+        // The grain is made pixel by pixel, at whole densities only: between them the metal is
+        // that of the density above, reduced.
+        Canvas whole(x1 - x0, y1 - y0, wholeScaleOf(scale));
+        brushedMetal(whole, 0, 0, x1 - x0, y1 - y0, top, bottom, seed, streaks, grain);
+        cairo_t* cr = canvas.getContext();
+        cairo_save(cr);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, whole.getSurface(), x0, y0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
     Noise noise(seed);
-    const int scale = canvas.getScale();
-    x0 *= scale, y0 *= scale, x1 *= scale, y1 *= scale;
+    x0 = scaledLength(x0, scale), y0 = scaledLength(y0, scale);
+    x1 = scaledLength(x1, scale), y1 = scaledLength(y1, scale);
     const int w = x1 - x0, h = y1 - y0;
     // Streaks: white noise smeared along each row, plus a per-row offset, the mark a
     // brush leaves; grain is left unsmeared. A brush stroke is as long at every scale.
     std::vector<double> streak(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const int run = 24 * scale;
+    const int run = scaledLength(24, scale);
     for (int y = 0; y < h; ++y)
     {
         std::vector<double> raw(static_cast<std::size_t>(w + run));
@@ -241,9 +334,9 @@ void brushedMetal(Canvas& canvas, int x0, int y0, int x1, int y1, Color top, Col
 void brushedPlate(cairo_t* cr, double x, double y, double w, double h, double r, Color top, Color bottom,
                   std::uint64_t seed, double streaks, double grain)
 {
-    double scale = 1.0;
-    cairo_surface_get_device_scale(cairo_get_target(cr), &scale, nullptr);
-    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2, static_cast<int>(scale));
+    // Made at a whole density (see brushedMetal) and reduced, if need be, as it is painted.
+    Canvas metal(static_cast<int>(std::ceil(w)) + 2, static_cast<int>(std::ceil(h)) + 2,
+                 wholeScaleOf(deviceScaleOf(cr)));
     brushedMetal(metal, 0, 0, metal.getWidth(), metal.getHeight(), top, bottom, seed, streaks, grain);
     cairo_save(cr);
     roundedRect(cr, x, y, w, h, r);

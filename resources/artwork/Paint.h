@@ -2,6 +2,7 @@
 // the quantiser's pictures, fonts loaded by file path, metal, seats, knobs, lamps.
 #pragma once
 
+#include "PanelScale.h"
 #include "Quantise.h"
 
 #include <cairo.h>
@@ -20,11 +21,19 @@ Color scale(Color c, double k);
 void setColor(cairo_t* cr, Color c, double alpha = 1.0);
 
 // A picture drawn in drawing units, each scale x scale pixels: the same drawing code makes the
-// bitmaps for screens of normal density (scale 1) and of double density (scale 2).
+// bitmaps for screens of normal density (scale 1), double (2) and triple (3), and pictures of a
+// panel at any scale between; a length in units becomes the nearest whole number of pixels.
+// Between whole densities, what is made pixel by pixel (brushed metal, the glyphs' places and
+// hinting) is that of the whole density above, so that such a picture shows what the bitmaps
+// drawn for that density show, only drawn at its own scale.
 class Canvas
 {
 public:
-    Canvas(int width, int height, int scale = 1);
+    Canvas(int width, int height, double scale = 1.0);
+    // The part of a panel at (left, top), width x height units: as many pixels as it spans at
+    // scale (scaledSpan), its units counted from its own corner, which lies the fraction of a
+    // pixel off the first pixel that rounding its place leaves.
+    Canvas(int left, int top, int width, int height, double scale);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -34,9 +43,10 @@ public:
     // In drawing units.
     int getWidth() const { return width; }
     int getHeight() const { return height; }
-    int getScale() const { return scale; }
+    double getScale() const { return scale; }
+    int getPixelWidth() const { return pixelWidth; }
+    int getPixelHeight() const { return pixelHeight; }
 
-    // The pixels, getWidth() x getScale() wide.
     RgbImage rgb();
     // Copies the part of `from` at pixel (fromX, fromY), as wide as the canvas and rows high, to
     // pixel row toY.
@@ -49,7 +59,9 @@ public:
     void endPixels();
 
 private:
-    int width, height, scale;
+    int width, height;
+    double scale;
+    int pixelWidth, pixelHeight;
     cairo_surface_t* surface;
     cairo_t* context;
 };

@@ -1,7 +1,8 @@
 // draw_artwork OUTPUT_DIR [--preview PREVIEW_DIR]
 //
 // Draws every bitmap of both panels and writes OUTPUT_DIR/<plug-in>/<id>.bmp, and the same
-// drawn at twice the size, for screens of double density, as OUTPUT_DIR/<plug-in>/2x/<id>.bmp. With
+// drawn at twice and three times the size, for screens of those densities, as
+// OUTPUT_DIR/<plug-in>/2x/<id>.bmp and OUTPUT_DIR/<plug-in>/3x/<id>.bmp. With
 // --preview it also writes each bitmap as PNG and a picture of each panel with its
 // controls in place, for looking at while changing the artwork.
 #include "Artwork.h"
@@ -147,10 +148,10 @@ int main(int argc, char** argv)
         const std::string name = look->plugin.productName;
         // The normal set is drawn last and stays in `drawn` for the previews.
         std::vector<DrawnBitmap> drawn;
-        for (int scale : {2, 1})
+        for (int scale : {3, 2, 1})
         {
             drawn = drawPanel(*look, scale);
-            const fs::path folder = scale == 1 ? output / name : output / name / "2x";
+            const fs::path folder = scale == 1 ? output / name : output / name / (std::to_string(scale) + "x");
             std::error_code error;
             fs::create_directories(folder, error);
             for (const DrawnBitmap& bitmap : drawn)

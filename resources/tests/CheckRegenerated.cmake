@@ -1,5 +1,5 @@
 # Redraws the artwork into OUTPUT and requires every file to equal the committed one,
-# byte for byte, with no file missing or extra on either side, in both sets (normal size and 2x).
+# byte for byte, with no file missing or extra on either side, in every set (normal size, 2x and 3x).
 #   cmake -DDRAW=<draw_artwork> -DSOURCE=<resources dir> -DOUTPUT=<scratch dir> -DEFFECTS=<effect;...>
 #         -P CheckRegenerated.cmake
 foreach(var DRAW SOURCE OUTPUT EFFECTS)
@@ -17,7 +17,7 @@ endif()
 set(failures "")
 set(sets "")
 foreach(effect IN LISTS EFFECTS)
-    list(APPEND sets ${effect} ${effect}/2x)
+    list(APPEND sets ${effect} ${effect}/2x ${effect}/3x)
 endforeach()
 foreach(plugin IN LISTS sets)
     file(GLOB committed RELATIVE "${SOURCE}/${plugin}" "${SOURCE}/${plugin}/*.bmp")

@@ -1,7 +1,7 @@
 // Reads back the committed bitmaps, the files the plug-ins embed, and checks them against the
 // panels' descriptions: the file form the resource loader expects, the strip geometry, where
-// each control sits, and what the frames show. The set drawn at 2x (in the 2x folders) is held
-// to the same descriptions at twice the size.
+// each control sits, and what the frames show. The sets drawn at 2x and 3x (in the 2x and 3x
+// folders) are held to the same descriptions at twice and three times the size.
 #include "BmpFile.h"
 #include "ChorusDescription.h"
 #include "DistortionDescription.h"
@@ -70,11 +70,12 @@ std::vector<std::pair<const char*, PanelControl>> controlsOfKind(ControlKind kin
 
 void PrintTo(const Expected& e, std::ostream* os) { *os << e.plugin << "/" << e.id << ".bmp"; }
 
-constexpr int kScales[] = {1, 2};
+constexpr int kScales[] = {1, 2, 3};
 
 std::string pathOf(const char* plugin, int id, int scale)
 {
-    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + (scale == 2 ? "/2x/" : "/") + std::to_string(id) + ".bmp";
+    const std::string folder = scale == 1 ? "/" : "/" + std::to_string(scale) + "x/";
+    return std::string(ARTWORK_SOURCE_DIR) + "/" + plugin + folder + std::to_string(id) + ".bmp";
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& path)
@@ -175,7 +176,7 @@ TEST_P(CommittedBitmap, CornersMatchTheBackgroundAtTheControlsPlace)
 std::string nameOf(const testing::TestParamInfo<std::tuple<Expected, int>>& info)
 {
     const auto& [e, scale] = info.param;
-    return std::string(e.plugin) + "_" + std::to_string(e.id) + (scale == 2 ? "_2x" : "");
+    return std::string(e.plugin) + "_" + std::to_string(e.id) + (scale == 1 ? "" : "_" + std::to_string(scale) + "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, CommittedBitmap,

@@ -5,6 +5,7 @@
 // (PanelFixture.h says how); pointer positions are given in panel pixels.
 #include "ClapGuiHost.h"
 #include "OpenFiles.h"
+#include "PanelScale.h"
 #include "Signals.h"
 
 #include <limits>
@@ -154,32 +155,37 @@ TEST_P(ClapGuiTest, OpensAsTheVstEditorLooksAtItsFixedSizeFromTheHostsTimerAndFd
     EXPECT_EQ(gui.host().fds.size(), 0u);
 }
 
-// set_scale decides by the VST 2 editor's rule (twice the size from 1.75); a factor no window
-// has is refused and leaves the desktop's.
-TEST_P(ClapGuiTest, TheHostsScaleGivesTwiceTheSizeFromOneAndThreeQuarters)
+// set_scale decides by the editors' one rule (1 to 3 in quarters); a factor no window has is
+// refused and leaves the desktop's. At 1 and 2 the panel is the committed artwork's.
+TEST_P(ClapGuiTest, TheHostsScaleGivesThePanelAtTheNearestQuarterFromOneToThree)
 {
     struct Case
     {
         double factor;
-        int scale; // 0: refused, the desktop's
+        double scale; // 0: refused, the desktop's
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Case cases[] = {{2.0, 2},  {1.75, 2}, {3.0, 2}, {1.74, 1},     {1.0, 1},  {0.5, 1},
-                          {-2.0, 0}, {0.0, 0},  {nan, 0}, {HUGE_VAL, 0}, {1e300, 0}};
+    const Case cases[] = {{1.0, 1.0}, {1.25, 1.25}, {1.5, 1.5},  {1.75, 1.75}, {2.0, 2.0},
+                          {2.5, 2.5}, {3.0, 3.0},   {10.0, 3.0}, {1e300, 3.0}, {1.1, 1.0},
+                          {0.5, 1.0}, {-2.0, 0.0},  {0.0, 0.0},  {nan, 0.0},   {HUGE_VAL, 0.0}};
     for (const Case& c : cases)
     {
-        const int expected = c.scale ? c.scale : panel_test::desktopScale();
+        const double expected = c.scale != 0.0 ? c.scale : panel_test::desktopScale();
+        const auto panelAt =
+            std::make_pair(scaledLength(panel().width, expected), scaledLength(panel().height, expected));
         GuiHost scaled(*GetParam());
         scaled.factor = c.factor;
         std::pair<int, int> shown;
         const host::Picture picture = inClapGui([&](host::EditorWindow& window) { shown = window.editorSize(); },
-                                                scaled, panel().width * 2, panel().height * 2);
+                                                scaled, panel().width * 3, panel().height * 3);
         SCOPED_TRACE(::testing::Message() << "factor " << c.factor);
-        EXPECT_EQ(scaled.scaleTaken, c.scale != 0);
-        EXPECT_EQ(std::make_pair(static_cast<int>(scaled.width), static_cast<int>(scaled.height)),
-                  std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(shown, std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(artworkMismatches(picture, expected), 0);
+        EXPECT_EQ(scaled.scaleTaken, c.scale != 0.0);
+        EXPECT_EQ(std::make_pair(static_cast<int>(scaled.width), static_cast<int>(scaled.height)), panelAt);
+        EXPECT_EQ(shown, panelAt);
+        if (expected == 1.0 || expected == 2.0)
+        {
+            EXPECT_EQ(artworkMismatches(picture, static_cast<int>(expected)), 0);
+        }
     }
 
     // A new scale while shown asks the host for the new size, and is shown once it agrees.
@@ -189,18 +195,19 @@ TEST_P(ClapGuiTest, TheHostsScaleGivesTwiceTheSizeFromOneAndThreeQuarters)
     bool watched = false;
     inClapGui(
         [&](host::EditorWindow& window) {
-            EXPECT_TRUE(host.gui()->setScale(host.plugin(), 2.0));
+            EXPECT_TRUE(host.gui()->setScale(host.plugin(), 2.5));
             window.idle();
             shown = window.editorSize();
             // The panel shown anew has a connection of its own, which the host now watches.
             struct stat info = {};
             watched = host.host().fds.size() == 1 && fstat(host.host().fds[0], &info) == 0 && S_ISSOCK(info.st_mode);
         },
-        host, panel().width * 2, panel().height * 2);
+        host, panel().width * 3, panel().height * 3);
+    const auto panelAt = std::make_pair(scaledLength(panel().width, 2.5), scaledLength(panel().height, 2.5));
     ASSERT_EQ(host.host().resizeRequests.size(), 1u);
-    EXPECT_EQ(host.host().resizeRequests[0], std::make_pair(static_cast<std::uint32_t>(panel().width * 2),
-                                                            static_cast<std::uint32_t>(panel().height * 2)));
-    EXPECT_EQ(shown, std::make_pair(panel().width * 2, panel().height * 2));
+    EXPECT_EQ(host.host().resizeRequests[0],
+              std::make_pair(static_cast<std::uint32_t>(panelAt.first), static_cast<std::uint32_t>(panelAt.second)));
+    EXPECT_EQ(shown, panelAt);
     EXPECT_TRUE(watched);
 }
 

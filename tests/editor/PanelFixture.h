@@ -13,6 +13,7 @@
 #include "CBitmap.h"
 #include "COptionMenu.h"
 #include "EditorWindow.h"
+#include "PanelScale.h"
 #include "PluginFixture.h"
 
 #include <cmath>
@@ -196,13 +197,20 @@ struct Point
 inline Point centreOf(const Piece& piece) { return {piece.left + piece.width / 2, piece.top + piece.frameHeight / 2}; }
 
 // The pointer, given in panel pixels, on a window that shows the panel at scale.
-inline void moveTo(host::EditorWindow& window, int x, int y, int scale) { window.moveTo(x * scale, y * scale); }
-inline void click(host::EditorWindow& window, int x, int y, int scale) { window.click(x * scale, y * scale); }
+inline void moveTo(host::EditorWindow& window, int x, int y, double scale)
+{
+    window.moveTo(scaledLength(x, scale), scaledLength(y, scale));
+}
+inline void click(host::EditorWindow& window, int x, int y, double scale)
+{
+    window.click(scaledLength(x, scale), scaledLength(y, scale));
+}
 
 // What a picture of a window that shows the panel at scale shows of a piece.
-inline host::Picture pieceIn(const host::Picture& picture, const Piece& piece, int scale)
+inline host::Picture pieceIn(const host::Picture& picture, const Piece& piece, double scale)
 {
-    return picture.crop(piece.left * scale, piece.top * scale, piece.width * scale, piece.frameHeight * scale);
+    return picture.crop(scaledLength(piece.left, scale), scaledLength(piece.top, scale),
+                        scaledSpan(piece.left, piece.width, scale), scaledSpan(piece.top, piece.frameHeight, scale));
 }
 
 // Where entry of the open preset list is, under the selector.

@@ -5,10 +5,12 @@
 // the host (PanelFixture.h says how); pointer positions are given in panel pixels.
 #include "OpenFiles.h"
 #include "PanelFixture.h"
+#include "PanelScale.h"
 #include "UiHost.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -164,46 +166,102 @@ TEST_P(Lv2UiTest, OpensAsTheVstEditorLooksAtItsFixedSizeAndWithTheHostsWindowAsP
 }
 
 // The host's ui:scaleFactor decides when it gives one as the option says (a float for the
-// instance, with the map that names it); anything else leaves the desktop's. The panel is then
-// drawn from the artwork of that scale.
-TEST_P(Lv2UiTest, TheHostsScaleFactorOptionGivesTwiceTheSizeFromOneAndThreeQuarters)
+// instance, with the map that names it), by the scale rule; anything else leaves the desktop's.
+// The panel at 1 and 2 is then drawn from the artwork of that scale.
+TEST_P(Lv2UiTest, TheHostsScaleFactorOptionGivesThePanelAtTheNearestQuarterFromOneToThree)
 {
     struct Case
     {
         ScaleOffer offer;
-        int scale; // 0: the desktop's
+        double scale; // 0: the desktop's
     };
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {{2.0f}, 2},
-        {{1.75f}, 2},
-        {{3.0f}, 2},
-        {{1.74f}, 1},
-        {{1.0f}, 1},
-        {{0.5f}, 1},
-        {{}, 0},
-        {{-2.0f}, 0},
-        {{kNaN}, 0},
-        {{std::numeric_limits<float>::infinity()}, 0},
-        {{2.0f, LV2_ATOM__Double}, 0},
-        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_PORT}, 0},
-        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_INSTANCE, false}, 0},
+        {{1.0f}, 1.0},
+        {{1.25f}, 1.25},
+        {{1.5f}, 1.5},
+        {{1.75f}, 1.75},
+        {{2.0f}, 2.0},
+        {{2.5f}, 2.5},
+        {{3.0f}, 3.0},
+        {{10.0f}, 3.0},
+        {{1.1f}, 1.0},
+        {{0.5f}, 1.0},
+        {{0.0f}, 0.0},
+        {{}, 0.0},
+        {{-2.0f}, 0.0},
+        {{kNaN}, 0.0},
+        {{std::numeric_limits<float>::infinity()}, 0.0},
+        {{2.0f, LV2_ATOM__Double}, 0.0},
+        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_PORT}, 0.0},
+        {{2.0f, LV2_ATOM__Float, LV2_OPTIONS_INSTANCE, false}, 0.0},
     };
     for (const Case& c : cases)
     {
-        const int expected = c.scale ? c.scale : panel_test::desktopScale();
+        const double expected = c.scale != 0.0 ? c.scale : panel_test::desktopScale();
+        const auto panelAt =
+            std::make_pair(scaledLength(panel().width, expected), scaledLength(panel().height, expected));
         UiHost offered(kind());
         offered.scale = c.offer;
         std::pair<int, int> shown;
         const host::Picture picture = inLv2Ui([&](host::EditorWindow& window) { shown = window.editorSize(); }, offered,
-                                              panel().width * 2, panel().height * 2);
+                                              panel().width * 3, panel().height * 3);
         SCOPED_TRACE(::testing::Message() << "factor " << c.offer.factor << " of " << c.offer.type << ", context "
                                           << c.offer.context << (c.offer.withMap ? "" : ", no map"));
-        EXPECT_EQ(std::make_pair(offered.requestedWidth, offered.requestedHeight),
-                  std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(shown, std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(artworkMismatches(picture, expected), 0);
+        EXPECT_EQ(std::make_pair(offered.requestedWidth, offered.requestedHeight), panelAt);
+        EXPECT_EQ(shown, panelAt);
+        if (expected == 1.0 || expected == 2.0)
+        {
+            EXPECT_EQ(artworkMismatches(picture, static_cast<int>(expected)), 0);
+        }
     }
+}
+
+// A host that changes ui:scaleFactor while the UI is open (the options interface's set) gets the
+// panel at the new scale at once, in the window it was handed, asked for at its new size.
+TEST_P(Lv2UiTest, ANewScaleFactorWhileOpenResizesThePanelInTheSameWindow)
+{
+    UiHost offered(kind());
+    offered.scale.factor = 1.0f;
+    inLv2Ui(
+        [&](host::EditorWindow& window) {
+            const LV2UI_Widget widget = offered.widget;
+            for (const float factor : {1.5f, 2.5f, 0.0f, 1.0f})
+            {
+                SCOPED_TRACE(factor);
+                const double shown = factor == 0.0f ? 2.5 : factor;
+                const auto panelAt =
+                    std::make_pair(scaledLength(panel().width, shown), scaledLength(panel().height, shown));
+                EXPECT_TRUE(offered.changeScale(factor));
+                window.idle();
+                EXPECT_EQ(std::make_pair(offered.requestedWidth, offered.requestedHeight), panelAt);
+                EXPECT_EQ(window.editorSize(), panelAt);
+                EXPECT_EQ(offered.widget, widget);
+                EXPECT_EQ(window.childWindows(), 1u);
+            }
+            EXPECT_EQ(artworkMismatches(window.capture(), 1), 0);
+        },
+        offered, panel().width * 3, panel().height * 3);
+}
+
+// Under GDK_SCALE the host's toolkit takes the size asked for in its own pixels, each that many
+// device pixels: the panel, at the desktop's 2x, asks for its size in those, and fills its window.
+TEST_P(Lv2UiTest, UnderGdkScaleTheSizeAskedForIsInTheToolkitsPixels)
+{
+    const char* saved = std::getenv("GDK_SCALE");
+    const std::string previous = saved ? saved : "";
+    setenv("GDK_SCALE", "2", 1);
+    UiHost desktop(kind());
+    std::pair<int, int> shown;
+    inLv2Ui([&](host::EditorWindow& window) { shown = window.editorSize(); }, desktop, panel().width * 2,
+            panel().height * 2);
+    if (saved)
+        setenv("GDK_SCALE", previous.c_str(), 1);
+    else
+        unsetenv("GDK_SCALE");
+    EXPECT_EQ(shown, std::make_pair(panel().width * 2, panel().height * 2));
+    EXPECT_EQ(std::make_pair(desktop.requestedWidth, desktop.requestedHeight),
+              std::make_pair(panel().width, panel().height));
 }
 
 TEST_P(Lv2UiTest, PointerEditsWriteThePortsTheVstEditorAutomatesBracketedByTouches)

@@ -1,6 +1,7 @@
 // A host's side of an LV2 UI: the UI library's entry, the features a host offers (the parent
-// window, resize, touch, idle and, when asked, its options with a scale factor) and what it
-// hears back. It embeds in a host::EditorWindow as an editor of another format does.
+// window, resize, touch, idle and, when asked, its options with a scale factor, which it may
+// change later through the UI's options interface) and what it hears back. It embeds in a host::EditorWindow as an
+// editor of another format does.
 #pragma once
 
 #include "EditorWindow.h"
@@ -107,6 +108,19 @@ public:
     {
         return descriptor->instantiate(descriptor, uri ? uri : pluginUri.c_str(), LV2_BUNDLES, writePort, this, &widget,
                                        features);
+    }
+    // The host's options changed to a new scale factor, through the UI's options interface;
+    // false when the UI is not open or has no such interface.
+    bool changeScale(float factor)
+    {
+        const auto* options =
+            static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+        if (!handle || !options)
+            return false;
+        const LV2_Options_Option changed[] = {{LV2_OPTIONS_INSTANCE, 0, uridMap().map(nullptr, LV2_UI__scaleFactor),
+                                               sizeof factor, uridMap().map(nullptr, LV2_ATOM__Float), &factor},
+                                              {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        return options->set(handle, changed) == LV2_OPTIONS_SUCCESS;
     }
     // A host sends port events to an open UI only.
     void portEvent(std::uint32_t port, float value)

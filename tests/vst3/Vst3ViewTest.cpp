@@ -6,6 +6,7 @@
 // desktop and from the host (PanelFixture.h says how); pointer positions are in panel pixels.
 #include "OpenFiles.h"
 #include "PanelFixture.h"
+#include "PanelScale.h"
 #include "ViewHost.h"
 #include "Vst3Fixture.h"
 
@@ -183,27 +184,35 @@ TEST_P(Vst3ViewTest, OpensAsTheVstEditorLooksAtThePanelsSizeOnTheHostsRunLoop)
     EXPECT_EQ(resizable, kResultFalse);
 }
 
-// The host's content scale decides the panel's scale as the VST 2 host's factor does; a factor
-// that is no scale is refused and leaves the desktop's.
-TEST_P(Vst3ViewTest, TheHostsContentScaleGivesTwiceTheSizeFromOneAndThreeQuarters)
+// The host's content scale decides the panel's scale by the editors' one rule (1 to 3 in
+// quarters); a factor that is no scale is refused and leaves the desktop's. At 1 and 2 the panel
+// is the committed artwork's.
+TEST_P(Vst3ViewTest, TheHostsContentScaleGivesThePanelAtTheNearestQuarterFromOneToThree)
 {
     struct Case
     {
         float factor;
-        int scale; // 0: the desktop's
+        double scale; // 0: the desktop's
     };
-    const Case cases[] = {{2.0f, 2},
-                          {1.75f, 2},
-                          {3.0f, 2},
-                          {1.74f, 1},
-                          {1.0f, 1},
-                          {0.5f, 1},
-                          {-2.0f, 0},
-                          {std::numeric_limits<float>::quiet_NaN(), 0},
-                          {std::numeric_limits<float>::infinity(), 0}};
+    const Case cases[] = {{1.0f, 1.0},
+                          {1.25f, 1.25},
+                          {1.5f, 1.5},
+                          {1.75f, 1.75},
+                          {2.0f, 2.0},
+                          {2.5f, 2.5},
+                          {3.0f, 3.0},
+                          {10.0f, 3.0},
+                          {1.1f, 1.0},
+                          {0.5f, 1.0},
+                          {0.0f, 0.0},
+                          {-2.0f, 0.0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0.0},
+                          {std::numeric_limits<float>::infinity(), 0.0}};
     for (const Case& c : cases)
     {
-        const int expected = c.scale ? c.scale : panel_test::desktopScale();
+        const double expected = c.scale != 0.0 ? c.scale : panel_test::desktopScale();
+        const auto panelAt =
+            std::make_pair(scaledLength(panel().width, expected), scaledLength(panel().height, expected));
         Vst3Instance own(*GetParam());
         ViewHost offered(own.plugin, c.factor);
         std::pair<int, int> shown;
@@ -213,12 +222,14 @@ TEST_P(Vst3ViewTest, TheHostsContentScaleGivesTwiceTheSizeFromOneAndThreeQuarter
                 shown = window.editorSize();
                 offered.view()->getSize(&size);
             },
-            offered, panel().width * 2, panel().height * 2);
+            offered, panel().width * 3, panel().height * 3);
         SCOPED_TRACE(::testing::Message() << "factor " << c.factor);
-        EXPECT_EQ(std::make_pair(size.right, size.bottom),
-                  std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(shown, std::make_pair(panel().width * expected, panel().height * expected));
-        EXPECT_EQ(artworkMismatches(picture, expected), 0);
+        EXPECT_EQ(std::make_pair(size.right, size.bottom), panelAt);
+        EXPECT_EQ(shown, panelAt);
+        if (expected == 1.0 || expected == 2.0)
+        {
+            EXPECT_EQ(artworkMismatches(picture, static_cast<int>(expected)), 0);
+        }
     }
 }
 
@@ -226,20 +237,26 @@ TEST_P(Vst3ViewTest, TheHostsContentScaleGivesTwiceTheSizeFromOneAndThreeQuarter
 // still on the run loop.
 TEST_P(Vst3ViewTest, AScaleChangeWhileShownResizesThroughThePlugFrame)
 {
-    inView([&](host::EditorWindow& window) {
-        auto support = vst3host::query<vst3host::IPlugViewContentScaleSupport>(view.view());
-        ASSERT_TRUE(support);
-        const float other = scale == 2 ? 1.0f : 2.0f;
-        const int otherScale = scale == 2 ? 1 : 2;
-        ASSERT_EQ(support->setContentScaleFactor(other), kResultOk);
-        ASSERT_FALSE(view.frame().resizes.empty());
-        EXPECT_EQ(view.frame().resizes.back().right, panel().width * otherScale);
-        EXPECT_EQ(view.frame().resizes.back().bottom, panel().height * otherScale);
-        window.idle();
-        EXPECT_EQ(window.editorSize(), std::make_pair(panel().width * otherScale, panel().height * otherScale));
-        EXPECT_EQ(view.frame().handlers.size(), 1u);
-        EXPECT_EQ(view.frame().timers.size(), 1u);
-    });
+    inView(
+        [&](host::EditorWindow& window) {
+            auto support = vst3host::query<vst3host::IPlugViewContentScaleSupport>(view.view());
+            ASSERT_TRUE(support);
+            for (const double other : {scale == 2 ? 1.0 : 2.0, 1.5, 2.5})
+            {
+                SCOPED_TRACE(other);
+                const auto panelAt =
+                    std::make_pair(scaledLength(panel().width, other), scaledLength(panel().height, other));
+                ASSERT_EQ(support->setContentScaleFactor(static_cast<float>(other)), kResultOk);
+                ASSERT_FALSE(view.frame().resizes.empty());
+                EXPECT_EQ(std::make_pair(view.frame().resizes.back().right, view.frame().resizes.back().bottom),
+                          panelAt);
+                window.idle();
+                EXPECT_EQ(window.editorSize(), panelAt);
+                EXPECT_EQ(view.frame().handlers.size(), 1u);
+                EXPECT_EQ(view.frame().timers.size(), 1u);
+            }
+        },
+        view, panel().width * 3, panel().height * 3);
 }
 
 TEST_P(Vst3ViewTest, PointerEditsAreTheVstEditorsAutomationAsEditsOnTheComponentHandler)

@@ -7,18 +7,21 @@
 // second time after the library was unloaded, and the host's window goes before the editor once.
 // The host is aware of the screen's density, as current hosts are; scale 2 says the screen has
 // twice the normal density (192 dots per inch set in the prefix), so every panel must be twice
-// its size, drawn from the 2x artwork.
+// its size, drawn from the 2x artwork; scale 1.5 says 144 dots per inch (150 %), and the panel
+// must be drawn from the 2x artwork reduced as the kit reduces it.
 #include "CBitmap.h"
 #include "COptionMenu.h"
 #include "ChorusDescription.h"
 #include "DistortionDescription.h"
 #include "GoldenValues.h"
 #include "Host.h"
+#include "PanelScale.h"
 #include "PngWriter.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,7 +32,7 @@ namespace
 using namespace testing_support;
 
 // The panel the window must show, as the plug-in's description has it (places in panel pixels);
-// its bitmaps are the plug-in's files, both sets, embedded in this program under their ids raised
+// its bitmaps are the plug-in's files, every set, embedded in this program under their ids raised
 // by idOffset (see CMakeLists.txt) and decoded by the kit.
 struct Panel
 {
@@ -37,7 +40,7 @@ struct Panel
     long idOffset;
 };
 
-const Panel kPanels[] = {{kDistortionDescription, 1000}, {kChorusDescription, 2000}};
+const Panel kPanels[] = {{kDistortionDescription, 10000}, {kChorusDescription, 20000}};
 
 const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 {
@@ -50,10 +53,17 @@ const PanelControl& controlOf(const PanelDescription& panel, ControlKind kind)
 RECT rectOf(const PanelControl& control) { return {control.left, control.top, control.right(), control.bottom()}; }
 
 // Device pixels per panel pixel.
-int scale = 1;
+double scale = 1.0;
+int onScreen(int panelPixels) { return scaledLength(panelPixels, scale); }
 RECT onScreen(const RECT& area)
 {
-    return {area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+    return {onScreen(area.left), onScreen(area.top), onScreen(area.right), onScreen(area.bottom)};
+}
+
+// A bitmap of the panel embedded in this program, as the panel shows it at the scale.
+CBitmap* shownBitmap(int id, const StripPlace& place)
+{
+    return scale == std::floor(scale) ? new CBitmap(id, static_cast<int>(scale)) : new CBitmap(id, scale, place);
 }
 // The panel's window class, which the kit registers with the plug-in's module handle.
 constexpr const char* kPanelClass = "KarvoPanelWindow";
@@ -169,8 +179,8 @@ int differences(const Capture& shot, const RECT& area, const CBitmap& bitmap, PO
 // At (x, y) in panel pixels.
 void click(HWND window, int x, int y)
 {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x * scale, y * scale));
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x * scale, y * scale));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(onScreen(x), onScreen(y)));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(onScreen(x), onScreen(y)));
 }
 
 HWND makeHostWindow(int width, int height)
@@ -239,9 +249,9 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
 
         ERect* rect = nullptr;
         plugin.dispatch(effEditGetRect, 0, 0, &rect);
-        check(rect && rect->right - rect->left == width * scale && rect->bottom - rect->top == height * scale,
+        check(rect && rect->right - rect->left == onScreen(width) && rect->bottom - rect->top == onScreen(height),
               label + ": effEditGetRect");
-        HWND top = makeHostWindow(width * scale, height * scale);
+        HWND top = makeHostWindow(onScreen(width), onScreen(height));
         check(plugin.dispatch(effEditOpen, 0, 0, top) == 1, label + ": effEditOpen");
         HWND child = GetWindow(top, GW_CHILD);
         check(child != nullptr &&
@@ -249,7 +259,7 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
               label + ": the panel is a visible child window");
         RECT childArea{};
         GetClientRect(child, &childArea);
-        check(childArea.right == panel.width * scale && childArea.bottom == panel.height * scale,
+        check(childArea.right == onScreen(panel.width) && childArea.bottom == onScreen(panel.height),
               label + ": the panel is " + std::to_string(scale) + " times its size");
         if (!child)
         {
@@ -258,8 +268,13 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
             return;
         }
 
-        const CBitmap background(panel.backgroundId + tested.idOffset, scale);
-        const CBitmap onOff(onOffButton.bitmapId + tested.idOffset, scale);
+        const SharedBitmap backgroundBitmap(
+            shownBitmap(panel.backgroundId + tested.idOffset, {0, 0, panel.width, panel.height, 1}));
+        const SharedBitmap onOffBitmap(
+            shownBitmap(onOffButton.bitmapId + tested.idOffset, {onOffButton.left, onOffButton.top, onOffButton.width,
+                                                                 onOffButton.frameHeight, onOffButton.bitmapFrames}));
+        const CBitmap& background = *backgroundBitmap.get();
+        const CBitmap& onOff = *onOffBitmap.get();
         const bool artwork =
             background.isLoaded() && onOff.isLoaded() && background.getScale() == scale && onOff.getScale() == scale;
         check(artwork, label + ": artwork");
@@ -282,8 +297,8 @@ void testPanel(const Panel& tested, const std::string& dll, const std::string& f
             return differences(shot, strip, background, {strip.left, strip.top}) == 0;
         };
         const auto showsOnOff = [&](const Capture& shot, float value) {
-            return differences(shot, onScreen(onOffRect), onOff,
-                               {0, value != 0.0f ? onOffButton.frameHeight * scale : 0}) == 0;
+            const CPoint frame = onOff.pixelOf({0, value != 0.0f ? onOffButton.frameHeight : 0});
+            return differences(shot, onScreen(onOffRect), onOff, {frame.x, frame.y}) == 0;
         };
         // Each wait ends as soon as the window shows what the step expects; the checks after it
         // say what it did not.
@@ -375,7 +390,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <distortion.dll> <chorus.dll> <screenshot folder> [<scale>]\n", argv[0]);
         return 2;
     }
-    scale = argc == 5 ? std::atoi(argv[4]) : 1;
+    scale = argc == 5 ? std::atof(argv[4]) : 1.0;
     SetProcessDPIAware();
     WNDCLASSEXA hostClass{};
     hostClass.cbSize = sizeof(hostClass);

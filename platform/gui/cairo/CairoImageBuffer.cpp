@@ -30,10 +30,12 @@ void setSource(cairo_t* cr, const CColor& color)
 class CairoDrawContext : public CDrawContext
 {
 public:
-    CairoDrawContext(cairo_surface_t* surface, int scale) : cr(cairo_create(surface)), scale(scale)
+    CairoDrawContext(cairo_surface_t* surface, double scale) : cr(cairo_create(surface)), scale(scale)
     {
         // Everything is drawn in panel pixels; at scale 1 the transformation stays the identity.
-        if (scale != 1)
+        // Without antialiasing, a filled rectangle covers the pixels whose middles it holds: at
+        // any scale those between the edges toDevice gives.
+        if (scale != 1.0)
             cairo_scale(cr, scale, scale);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_font_options_t* options = cairo_font_options_create();
@@ -48,22 +50,33 @@ public:
     {
         if (!bitmap.isLoaded() || dest.isEmpty())
             return;
-        // The pixels are only read: cairo takes them as RGB24 without copying. A bitmap drawn for
-        // the image's scale lands pixel for pixel; one of another scale is enlarged or reduced,
-        // each pixel to the nearest.
+        // The pixels are only read: cairo takes them as RGB24 without copying.
         cairo_surface_t* image = cairo_image_surface_create_for_data(
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.getPixels())), CAIRO_FORMAT_RGB24,
             bitmap.getPixelWidth(), bitmap.getPixelHeight(), bitmap.getPixelWidth() * 4);
-        if (bitmap.getScale() != 1)
-            cairo_surface_set_device_scale(image, bitmap.getScale(), bitmap.getScale());
         cairo_save(cr);
-        cairo_rectangle(cr, dest.left, dest.top, dest.getWidth(), dest.getHeight());
-        cairo_clip(cr);
-        cairo_rectangle(cr, dest.left - source.x, dest.top - source.y, bitmap.getWidth(), bitmap.getHeight());
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, image, dest.left - source.x, dest.top - source.y);
-        if (bitmap.getScale() != scale)
+        if (bitmap.getScale() == scale)
+        {
+            // Drawn for the image's scale: its pixels from source's copied to dest's, one for one.
+            const CRect to = toDevice(dest, scale);
+            const CPoint from = bitmap.pixelOf(source);
+            cairo_identity_matrix(cr);
+            cairo_rectangle(cr, to.left, to.top, to.getWidth(), to.getHeight());
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, image, to.left - from.x, to.top - from.y);
+        }
+        else
+        {
+            // Drawn for another scale: enlarged or reduced, each pixel to the nearest.
+            if (bitmap.getScale() != 1.0)
+                cairo_surface_set_device_scale(image, bitmap.getScale(), bitmap.getScale());
+            cairo_rectangle(cr, dest.left, dest.top, dest.getWidth(), dest.getHeight());
+            cairo_clip(cr);
+            cairo_rectangle(cr, dest.left - source.x, dest.top - source.y, bitmap.getWidth(), bitmap.getHeight());
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, image, dest.left - source.x, dest.top - source.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        }
         cairo_paint(cr);
         cairo_restore(cr);
         cairo_surface_destroy(image);
@@ -133,12 +146,12 @@ private:
     }
 
     cairo_t* cr;
-    int scale;
+    double scale;
 };
 } // namespace
 
-ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, int scale)
-    : width(panelWidth * scale), height(panelHeight * scale), scale(scale),
+ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, double scale)
+    : width(scaledLength(panelWidth, scale)), height(scaledLength(panelHeight, scale)), scale(scale),
       surface(std::make_unique<Surface>(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height))),
       context(std::make_unique<CairoDrawContext>(surface->image, scale))
 {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -57,7 +58,7 @@ struct ImageBuffer::Surface
     Surface& operator=(const Surface&) = delete;
 
     // Selects font, at scale times its size, into the device context, creating it on first use.
-    bool select(CFont font, int scale)
+    bool select(CFont font, double scale)
     {
         if (!dc || !bitmap)
             return false;
@@ -66,8 +67,8 @@ struct ImageBuffer::Surface
         {
             const StandardFont& face = standardFontOf(static_cast<CFont>(index));
             // A negative height asks for that character height rather than that cell height.
-            fonts[index] = CreateFontA(-face.pixels * scale, 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                       FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+            fonts[index] = CreateFontA(-scaledLength(face.pixels, scale), 0, 0, 0, face.bold ? FW_BOLD : FW_NORMAL,
+                                       FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                        ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
         }
         if (!fonts[index])
@@ -91,11 +92,12 @@ std::uint32_t pixelOf(const CColor& color)
     return (static_cast<std::uint32_t>(color.red) << 16) | (static_cast<std::uint32_t>(color.green) << 8) | color.blue;
 }
 
-// Draws in panel pixels, each scale x scale pixels of the image.
+// Draws in panel pixels, each scale x scale pixels of the image, every edge on the nearest pixel
+// edge.
 class GdiDrawContext : public CDrawContext
 {
 public:
-    GdiDrawContext(ImageBuffer::Surface& surface, int width, int height, int scale)
+    GdiDrawContext(ImageBuffer::Surface& surface, int width, int height, double scale)
         : surface(surface), width(width), height(height), scale(scale)
     {
     }
@@ -106,18 +108,22 @@ public:
             return;
         // dest, the bitmap placed with source at dest's corner, and the image, all at once, in
         // the image's pixels.
-        const int dx = (dest.left - source.x) * scale;
-        const int dy = (dest.top - source.y) * scale;
+        const bool sameScale = bitmap.getScale() == scale;
         const CRect to = toDevice(dest, scale);
+        const CPoint from =
+            sameScale ? bitmap.pixelOf(source) : CPoint(scaledLength(source.x, scale), scaledLength(source.y, scale));
+        const int dx = to.left - from.x;
+        const int dy = to.top - from.y;
+        const int shownWidth = sameScale ? bitmap.getPixelWidth() : scaledLength(bitmap.getWidth(), scale);
+        const int shownHeight = sameScale ? bitmap.getPixelHeight() : scaledLength(bitmap.getHeight(), scale);
         const CRect part(std::max({to.left, dx, 0}), std::max({to.top, dy, 0}),
-                         std::min({to.right, dx + bitmap.getWidth() * scale, width}),
-                         std::min({to.bottom, dy + bitmap.getHeight() * scale, height}));
+                         std::min({to.right, dx + shownWidth, width}), std::min({to.bottom, dy + shownHeight, height}));
         if (part.isEmpty())
             return;
         GdiFlush();
         const std::uint32_t* pixels = bitmap.getPixels();
         const auto stride = static_cast<std::size_t>(bitmap.getPixelWidth());
-        if (bitmap.getScale() == scale)
+        if (sameScale)
         {
             for (int y = part.top; y < part.bottom; ++y)
                 std::memcpy(row(y) + part.left, pixels + static_cast<std::size_t>(y - dy) * stride + (part.left - dx),
@@ -125,10 +131,11 @@ public:
             return;
         }
         // A bitmap drawn for another scale: the nearest of its pixels.
+        const double ratio = bitmap.getScale() / scale;
         for (int y = part.top; y < part.bottom; ++y)
             for (int x = part.left; x < part.right; ++x)
-                row(y)[x] = pixels[static_cast<std::size_t>((y - dy) * bitmap.getScale() / scale) * stride +
-                                   static_cast<std::size_t>((x - dx) * bitmap.getScale() / scale)];
+                row(y)[x] = pixels[static_cast<std::size_t>(std::floor((y - dy) * ratio)) * stride +
+                                   static_cast<std::size_t>(std::floor((x - dx) * ratio))];
     }
 
     void fillRect(const CRect& rect, const CColor& color) override
@@ -181,12 +188,12 @@ public:
         else if (align == kRightText)
         {
             format |= DT_RIGHT;
-            area.right -= scale;
+            area.right = scaledLength(rect.right - 1, scale);
         }
         else
         {
             format |= DT_LEFT;
-            area.left += scale;
+            area.left = scaledLength(rect.left + 1, scale);
         }
         SetBkMode(surface.dc, TRANSPARENT);
         SetTextColor(surface.dc, RGB(color.red, color.green, color.blue));
@@ -200,7 +207,7 @@ public:
         if (!text || !surface.select(font, scale) ||
             !GetTextExtentPoint32A(surface.dc, text, static_cast<int>(std::strlen(text)), &extent))
             return 0;
-        return (extent.cx + scale - 1) / scale;
+        return static_cast<int>(std::ceil(extent.cx / scale));
     }
 
 private:
@@ -218,12 +225,12 @@ private:
     ImageBuffer::Surface& surface;
     int width;
     int height;
-    int scale;
+    double scale;
 };
 } // namespace
 
-ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, int scale)
-    : width(panelWidth * scale), height(panelHeight * scale), scale(scale),
+ImageBuffer::ImageBuffer(int panelWidth, int panelHeight, double scale)
+    : width(scaledLength(panelWidth, scale)), height(scaledLength(panelHeight, scale)), scale(scale),
       surface(std::make_unique<Surface>(width, height)),
       context(std::make_unique<GdiDrawContext>(*surface, width, height, scale))
 {

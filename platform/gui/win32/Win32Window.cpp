@@ -154,7 +154,7 @@ public:
         shownList = &list;
         if (!popup && !openPopup(list))
             return;
-        popupArea = toDevice(list.getViewSize(), frame.getScale());
+        popupArea = list.getImageArea();
         drawPopup();
     }
 
@@ -268,7 +268,7 @@ private:
     {
         if (!panel)
             return false;
-        const CRect area = toDevice(list.getViewSize(), frame.getScale());
+        const CRect area = list.getImageArea();
         POINT corner{area.left, area.top};
         ClientToScreen(panel, &corner);
         // Owned by the host's top-level window, so it stays above it and goes with it.
@@ -387,4 +387,42 @@ std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
     if (!window->create(static_cast<HWND>(parent)))
         return nullptr;
     return window;
+}
+
+namespace
+{
+class Win32Holder : public SystemHolder
+{
+public:
+    explicit Win32Holder(HWND window) : window(window) {}
+    // The host may have destroyed its window, and this one with it, already.
+    ~Win32Holder() override
+    {
+        if (IsWindow(window))
+            DestroyWindow(window);
+    }
+
+    void* getHandle() const override { return window; }
+    // Windows hosts measure in device pixels: what their toolkit is told is the window's size.
+    void resize(int width, int height, int, int) override
+    {
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void keepSize() override {}
+
+private:
+    HWND window;
+};
+} // namespace
+
+std::unique_ptr<SystemHolder> createSystemHolder(void* parent, int width, int height)
+{
+    if (!isSystemParentUsable(parent))
+        return nullptr;
+    // A window of the system's own static class: it only holds the panel's window.
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width, height,
+                                  static_cast<HWND>(parent), nullptr, moduleInstance(), nullptr);
+    if (!window)
+        return nullptr;
+    return std::make_unique<Win32Holder>(window);
 }

@@ -269,7 +269,7 @@ public:
         if (!popup.id)
             openPopup(list);
         else
-            popupArea = toDevice(list.getViewSize(), frame.getScale());
+            popupArea = list.getImageArea();
         shownList = &list;
         drawPopup();
     }
@@ -286,7 +286,7 @@ public:
 private:
     void openPopup(const COptionMenuList& list)
     {
-        popupArea = toDevice(list.getViewSize(), frame.getScale());
+        popupArea = list.getImageArea();
         const int screen = DefaultScreen(display);
         int rootX = 0;
         int rootY = 0;
@@ -485,4 +485,90 @@ std::unique_ptr<PlatformWindow> createSystemWindow(CFrame& frame, void* parent)
     if (!window->create(reinterpret_cast<Window>(parent)))
         return nullptr;
     return window;
+}
+
+namespace
+{
+class X11Holder : public SystemHolder
+{
+public:
+    X11Holder(Display* display, Window window, int width, int height)
+        : display(display), window(window), width(width), height(height)
+    {
+    }
+    ~X11Holder() override
+    {
+        {
+            // The host may have destroyed its window, and this one with it, already.
+            ErrorTrap trap(display);
+            XDestroyWindow(display, window);
+        }
+        XCloseDisplay(display);
+    }
+
+    void* getHandle() const override { return reinterpret_cast<void*>(window); }
+
+    void resize(int newWidth, int newHeight, int hostWidth, int hostHeight) override
+    {
+        width = std::max(newWidth, 1);
+        height = std::max(newHeight, 1);
+        ErrorTrap trap(display);
+        // The size a host's toolkit reads for the window it embeds (suil's wrappers, say).
+        XSizeHints hints{};
+        hints.flags = PBaseSize;
+        hints.base_width = std::max(hostWidth, 1);
+        hints.base_height = std::max(hostHeight, 1);
+        XSetWMNormalHints(display, window, &hints);
+        XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+
+    void keepSize() override
+    {
+        ErrorTrap trap(display);
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ConfigureNotify && event.xconfigure.window == window &&
+                (event.xconfigure.width != width || event.xconfigure.height != height))
+                XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        }
+    }
+
+private:
+    Display* display;
+    Window window;
+    int width, height;
+};
+} // namespace
+
+std::unique_ptr<SystemHolder> createSystemHolder(void* parent, int width, int height)
+{
+    Display* display = connectToServer();
+    if (!display)
+        return nullptr;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    XWindowAttributes parentAttributes;
+    Window window = 0;
+    if (windowUsable(display, reinterpret_cast<Window>(parent), &parentAttributes))
+    {
+        ErrorTrap trap(display);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixmap = None;
+        // Only its changes of size are heard, for keepSize.
+        attributes.event_mask = StructureNotifyMask;
+        window = XCreateWindow(display, reinterpret_cast<Window>(parent), 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, parentAttributes.depth, InputOutput,
+                               parentAttributes.visual, CWBackPixmap | CWEventMask, &attributes);
+        XMapWindow(display, window);
+        if (trap.sawError())
+            window = 0;
+    }
+    if (!window)
+    {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return std::make_unique<X11Holder>(display, window, width, height);
 }
