@@ -51,7 +51,7 @@ protected:
         window.idle();
         return window.capture();
     }
-    // The same for the other format's editor, in a host window of the size given (by default the
+    // The same for the other format's editor, in a host window of the size given (a 0 for the
     // VST 2 editor's).
     template <class Session>
     host::Picture inWindowOf(host::EmbeddedEditor& editor, Session session, int windowWidth, int windowHeight)
