@@ -3,6 +3,7 @@
 // gestures as the VST 2 editor's automation and edits, host changes shown as the VST 2 editor
 // shows them. The program runs again with the panels at 2x, from the desktop and from the host
 // (PanelFixture.h says how); pointer positions are given in panel pixels.
+#include "BesideVstEditor.h"
 #include "ClapGuiHost.h"
 #include "OpenFiles.h"
 #include "PanelScale.h"
@@ -14,115 +15,34 @@
 
 using namespace clap_testing;
 using panel_test::EditCall;
+using panel_test::hostFactor;
 using panel_test::Piece;
 using panel_test::pieceOf;
 
 namespace
 {
-// The factor this run's host gives, or 0 when it gives none.
-double hostFactor() { return panel_test::scaleSource() == panel_test::ScaleSource::host ? 2.0 : 0.0; }
-
-class ClapGuiTest : public ::testing::TestWithParam<const Edition*>
+// The VST 2 editor and the CLAP GUI of one plug-in.
+class ClapGuiTest : public panel_test::BesideVstEditorTest<const Edition*>
 {
 protected:
+    ClapGuiTest() : BesideVstEditorTest("clap") {}
+
     void SetUp() override
     {
-        if (hostFactor() != 0.0)
-        {
-            ASSERT_EQ(panel_test::announceScale(*vst.plugin, static_cast<float>(hostFactor())), 1);
-        }
         gui.factor = hostFactor();
-        host::EditorWindow probe(*vst.plugin);
-        if (!probe.isAvailable())
-            GTEST_SKIP() << "no X display with XTest";
-        width = probe.width();
-        height = probe.height();
+        BesideVstEditorTest::SetUp();
     }
 
-    const testing_support::PluginKind& kind() const { return *GetParam()->kind; }
-    const PanelDescription& panel() const { return kind().description.panel; }
-
-    template <class Session> host::Picture inVstEditor(Session session)
-    {
-        host::EditorWindow window(*vst.plugin);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        vst.host.clearCalls();
-        session(window);
-        window.idle();
-        return window.capture();
-    }
-    // The CLAP GUI of the host given, in a window of the VST 2 editor's size unless told.
+    // The CLAP GUI of the host given opened, then what happens, then what its window shows; in a
+    // window of the VST 2 editor's size unless told.
     template <class Session>
     host::Picture inClapGui(Session session, GuiHost& host, int windowWidth = 0, int windowHeight = 0)
     {
-        host::EditorWindow window(host, windowWidth ? windowWidth : width, windowHeight ? windowHeight : height);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        session(window);
-        window.idle();
-        return window.capture();
+        return inWindowOf(host, session, windowWidth, windowHeight);
     }
     template <class Session> host::Picture inClapGui(Session session) { return inClapGui(session, gui); }
 
-    // A circular drag on a knob, a linear one with Control held and a click on the on/off plate.
-    auto edits(int at) const
-    {
-        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().onOff);
-        const panel_test::Point knob = panel_test::centreOf(pieceOf(kind(), ControlKind::knob, 2));
-        const int x = knob.x, y = knob.y;
-        return [=, &onOff](host::EditorWindow& window) {
-            using panel_test::moveTo;
-            moveTo(window, x + 20, y, at);
-            window.press();
-            moveTo(window, x + 5, y + 12, at);
-            moveTo(window, x, y + 20, at);
-            window.release();
-            window.holdControl(true);
-            moveTo(window, x, y, at);
-            window.press();
-            moveTo(window, x + 30, y, at);
-            window.release();
-            window.holdControl(false);
-            panel_test::click(window, onOff.left + 100, onOff.top + 30, at);
-        };
-    }
-
-    void choose(host::EditorWindow& window, int entry) const
-    {
-        const Piece& selector = panel_test::selectorOf(kind());
-        panel_test::click(window, selector.left + 20, selector.top + selector.frameHeight / 2, scale);
-        const panel_test::Point at = panel_test::presetEntryOf(kind(), entry);
-        panel_test::click(window, at.x, at.y, scale);
-        window.idle();
-    }
-
-    int artworkMismatches(const host::Picture& picture, int at)
-    {
-        panel_test::Artwork art(kind(), at);
-        return art.mismatches(
-            picture, kind(),
-            panel_test::framesFor(kind(), *vst.plugin, panel_test::litModeButtonOf(kind(), *vst.plugin)));
-    }
-
-    ::testing::AssertionResult same(const host::Picture& expected, const host::Picture& actual, const char* what)
-    {
-        if (expected.pixels == actual.pixels && !expected.pixels.empty())
-            return ::testing::AssertionSuccess();
-        int differing = 0;
-        for (std::size_t i = 0; i < expected.pixels.size() && i < actual.pixels.size(); ++i)
-            differing += expected.pixels[i] != actual.pixels[i];
-        const std::string name = std::string(CAPTURE_DIR) + "/" + kind().name + "-" + what;
-        expected.savePng(name + "-vst.png");
-        actual.savePng(name + "-clap.png");
-        return ::testing::AssertionFailure() << differing << " pixels differ from the VST 2 editor's (" << name << ")";
-    }
-
-    static inline const int scale = panel_test::testedScale();
-
-    testing_support::Instance vst{kind()};
     GuiHost gui{*GetParam()};
-    int width = 0, height = 0;
 };
 } // namespace
 

@@ -2,30 +2,14 @@
 // parameter events at frames inside the blocks and a deactivation between two segments, against
 // the VST 2 plug-in given the same values at the same frames: bit for bit.
 #include "ClapFixture.h"
+#include "Renders.h"
 #include "Signals.h"
 
 using namespace clap_testing;
 
 namespace
 {
-struct RenderCase
-{
-    const Edition* edition;
-    int program;
-    double rate;
-    std::size_t hostBlock;
-};
-
-std::vector<RenderCase> renderCases()
-{
-    std::vector<RenderCase> cases;
-    for (const Edition& edition : kEditions)
-        for (int program = 0; program < kNumPrograms; ++program)
-            for (double rate : {44100.0, 96000.0})
-                for (std::size_t block : {1, 64, 512, 4096})
-                    cases.push_back({&edition, program, rate, block});
-    return cases;
-}
+using RenderCase = testing_support::ProgramRender<Edition>;
 
 // A value for a parameter other than the program's: a knob somewhere else, the next mode.
 double otherValue(const EffectDescription& description, int program, clap::Id id, double shift)
@@ -91,8 +75,5 @@ TEST_P(ClapRender, EqualsTheVstPluginBitForBit)
     ASSERT_TRUE(sameSamples(expected, actual)) << "second segment";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, ClapRender, ::testing::ValuesIn(renderCases()), [](const auto& info) {
-    const RenderCase& c = info.param;
-    return std::string(c.edition->kind->name) + "_program" + std::to_string(c.program) + "_" +
-           std::to_string(static_cast<int>(c.rate)) + "Hz_block" + std::to_string(c.hostBlock);
-});
+INSTANTIATE_TEST_SUITE_P(EveryProgram, ClapRender, ::testing::ValuesIn(testing_support::programRenders(kEditions)),
+                         testing_support::programRenderName);

@@ -240,24 +240,7 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, Lv2Edition, ::testing::Values(&kEditions[
 
 namespace
 {
-struct RenderCase
-{
-    const Edition* edition;
-    int program;
-    double rate;
-    int hostBlock;
-};
-
-std::vector<RenderCase> renderCases()
-{
-    std::vector<RenderCase> cases;
-    for (const Edition& edition : kEditions)
-        for (int program = 0; program < 10; ++program)
-            for (double rate : {44100.0, 96000.0})
-                for (int block : {1, 64, 512, 4096})
-                    cases.push_back({&edition, program, rate, block});
-    return cases;
-}
+using RenderCase = testing_support::ProgramRender<Edition>;
 
 class Lv2Render : public ::testing::TestWithParam<RenderCase>
 {
@@ -320,11 +303,7 @@ TEST_P(Lv2Render, EqualsTheVstPluginBitForBit)
     lv2.deactivate();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, Lv2Render, ::testing::ValuesIn(renderCases()), [](const auto& info) {
-    const RenderCase& c = info.param;
-    return std::string(c.edition->kind->name) + "_program" + std::to_string(c.program) + "_" +
-           std::to_string(static_cast<int>(c.rate)) + "Hz_block" + std::to_string(c.hostBlock);
-});
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Lv2Render, ::testing::ValuesIn(programRenders(kEditions)), programRenderName);
 
 namespace
 {

@@ -3,8 +3,8 @@
 // same port writes and gestures as the VST 2 editor's automation and edits, and the same state
 // shows the same pixels. The program runs again with the panels at 2x, from the desktop and from
 // the host (PanelFixture.h says how); pointer positions are given in panel pixels.
+#include "BesideVstEditor.h"
 #include "OpenFiles.h"
-#include "PanelFixture.h"
 #include "PanelScale.h"
 #include "UiHost.h"
 
@@ -19,130 +19,38 @@ using namespace testing_support;
 using lv2_testing::Heard;
 using lv2_testing::ScaleOffer;
 using lv2_testing::UiHost;
+using panel_test::hostFactor;
 using panel_test::Piece;
 using panel_test::pieceIn;
 using panel_test::pieceOf;
 
 namespace
 {
-using panel_test::Artwork;
-using panel_test::ScaleSource;
-
-// The factor this run's host gives (the VST 2 editor through the opcode, the LV2 UI through its
-// options), or 0 when it gives none.
-float hostFactor() { return panel_test::scaleSource() == ScaleSource::host ? 2.0f : 0.0f; }
-
-// The VST 2 editor and the LV2 UI of one plug-in, each in a window of its own in turn (a window
-// over the other would take its pointer events and hide its pixels).
-class Lv2UiTest : public ::testing::TestWithParam<const PluginKind*>
+// The VST 2 editor and the LV2 UI of one plug-in.
+class Lv2UiTest : public panel_test::BesideVstEditorTest<const PluginKind*>
 {
 protected:
+    Lv2UiTest() : BesideVstEditorTest("lv2") {}
+
     void SetUp() override
     {
-        if (hostFactor() != 0.0f)
-        {
-            ASSERT_EQ(panel_test::announceScale(*vst.plugin, hostFactor()), 1);
-        }
         ui.scale.factor = hostFactor();
-        host::EditorWindow probe(*vst.plugin);
-        if (!probe.isAvailable())
-            GTEST_SKIP() << "no X display with XTest";
+        BesideVstEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_NE(ui.entry(), nullptr);
-        width = probe.width();
-        height = probe.height();
     }
 
-    const PluginKind& kind() const { return *GetParam(); }
-    const PanelDescription& panel() const { return kind().description.panel; }
-
-    // The VST 2 editor opened, then what happens, then what its window shows.
-    template <class Session> host::Picture inVstEditor(Session session)
-    {
-        host::EditorWindow window(*vst.plugin);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        vst.host.clearCalls();
-        session(window);
-        window.idle();
-        return window.capture();
-    }
-    // The same for the LV2 UI of the UiHost given, in a host window of the size given (by
-    // default the VST 2 editor's).
+    // The LV2 UI of the UiHost given opened, then what happens, then what its window shows; in a
+    // host window of the size given (by default the VST 2 editor's).
     template <class Session>
     host::Picture inLv2Ui(Session session, UiHost& host, int windowWidth = 0, int windowHeight = 0)
     {
-        host::EditorWindow window(host, windowWidth ? windowWidth : width, windowHeight ? windowHeight : height);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        session(window);
-        window.idle();
-        return window.capture();
+        return inWindowOf(host, session, windowWidth, windowHeight);
     }
     template <class Session> host::Picture inLv2Ui(Session session) { return inLv2Ui(session, ui); }
 
-    // A circular drag on a knob, a linear one with Control held and a click on the on/off plate,
-    // on a panel shown at the scale given.
-    auto edits(int at) const
-    {
-        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().onOff);
-        const panel_test::Point knob = panel_test::centreOf(pieceOf(kind(), ControlKind::knob, 2));
-        const int x = knob.x, y = knob.y;
-        return [=, &onOff](host::EditorWindow& window) {
-            using panel_test::moveTo;
-            moveTo(window, x + 20, y, at);
-            window.press();
-            moveTo(window, x + 5, y + 12, at);
-            moveTo(window, x, y + 20, at);
-            window.release();
-            window.holdControl(true);
-            moveTo(window, x, y, at);
-            window.press();
-            moveTo(window, x + 30, y, at);
-            window.release();
-            window.holdControl(false);
-            panel_test::click(window, onOff.left + 100, onOff.top + 30, at);
-        };
-    }
-
-    // Opens the preset list and clicks its entry.
-    void choose(host::EditorWindow& window, int entry) const
-    {
-        const Piece& selector = panel_test::selectorOf(kind());
-        panel_test::click(window, selector.left + 20, selector.top + selector.frameHeight / 2, scale);
-        const panel_test::Point at = panel_test::presetEntryOf(kind(), entry);
-        panel_test::click(window, at.x, at.y, scale);
-        window.idle();
-    }
-
-    // Pixels of the window that differ from the artwork at its scale, for the values of the
-    // VST 2 instance (at its defaults, the first program, where the LV2 ports start).
-    int artworkMismatches(const host::Picture& picture, int at)
-    {
-        Artwork art(kind(), at);
-        return art.mismatches(
-            picture, kind(),
-            panel_test::framesFor(kind(), *vst.plugin, panel_test::litModeButtonOf(kind(), *vst.plugin)));
-    }
-
-    ::testing::AssertionResult same(const host::Picture& expected, const host::Picture& actual, const char* what)
-    {
-        if (expected.pixels == actual.pixels && !expected.pixels.empty())
-            return ::testing::AssertionSuccess();
-        int differing = 0;
-        for (std::size_t i = 0; i < expected.pixels.size() && i < actual.pixels.size(); ++i)
-            differing += expected.pixels[i] != actual.pixels[i];
-        const std::string name = std::string(CAPTURE_DIR) + "/" + kind().name + "-" + what;
-        expected.savePng(name + "-vst.png");
-        actual.savePng(name + "-lv2.png");
-        return ::testing::AssertionFailure() << differing << " pixels differ from the VST 2 editor's (" << name << ")";
-    }
-
-    // Device pixels per panel pixel in this run.
-    static inline const int scale = panel_test::testedScale();
-
-    testing_support::Instance vst{*GetParam()};
     UiHost ui{*GetParam()};
-    int width = 0, height = 0;
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // What the suites of the other formats compare with the VST 2 plug-ins: a test signal, a VST 2
-// instance set up as a host restoring a session does, and a bit-for-bit comparison.
+// instance set up as a host restoring a session does, a bit-for-bit comparison, and the renders
+// of every program the editions are held to.
 #pragma once
 
 #include "PluginFixture.h"
@@ -8,6 +9,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace testing_support
 {
@@ -49,5 +52,34 @@ struct VstSession
         fx->setProgram(program);
         fx->resume();
     }
+};
+
+// A render held to the VST 2 plug-in's: an edition's program at a rate, in host blocks of
+// hostBlock frames.
+template <class Edition> struct ProgramRender
+{
+    const Edition* edition;
+    int program;
+    double rate;
+    int hostBlock;
+};
+
+// Every program of every edition at two rates and four host block sizes.
+template <class Edition, std::size_t N> std::vector<ProgramRender<Edition>> programRenders(const Edition (&editions)[N])
+{
+    std::vector<ProgramRender<Edition>> cases;
+    for (const Edition& edition : editions)
+        for (int program = 0; program < kNumPrograms; ++program)
+            for (double rate : {44100.0, 96000.0})
+                for (int block : {1, 64, 512, 4096})
+                    cases.push_back({&edition, program, rate, block});
+    return cases;
+}
+
+// A program render's test name, such as chorus_program3_96000Hz_block512.
+inline const auto programRenderName = [](const auto& info) {
+    const auto& c = info.param;
+    return std::string(c.edition->kind->name) + "_program" + std::to_string(c.program) + "_" +
+           std::to_string(static_cast<int>(c.rate)) + "Hz_block" + std::to_string(c.hostBlock);
 };
 } // namespace testing_support

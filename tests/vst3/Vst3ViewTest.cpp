@@ -4,8 +4,8 @@
 // give the same edits on the component handler as the VST 2 editor's automation and edits, and
 // the same values show the same pixels. The program runs again with the panels at 2x, from the
 // desktop and from the host (PanelFixture.h says how); pointer positions are in panel pixels.
+#include "BesideVstEditor.h"
 #include "OpenFiles.h"
-#include "PanelFixture.h"
 #include "PanelScale.h"
 #include "ViewHost.h"
 #include "Vst3Fixture.h"
@@ -18,6 +18,7 @@
 using namespace testing_support;
 using namespace vst3_testing;
 using panel_test::EditCall;
+using panel_test::hostFactor;
 using panel_test::Piece;
 using panel_test::pieceIn;
 using panel_test::pieceOf;
@@ -25,12 +26,6 @@ using namespace vst3host;
 
 namespace
 {
-using panel_test::ScaleSource;
-
-// The factor this run's host gives (the VST 2 editor through the opcode, the view through its
-// content scale), or 0 when it gives none.
-float hostFactor() { return panel_test::scaleSource() == ScaleSource::host ? 2.0f : 0.0f; }
-
 // The component handler's edits as the VST 2 host's calls: begin and end of an edit, automation.
 std::vector<EditCall> editsOf(const ComponentHandler& handler)
 {
@@ -45,109 +40,30 @@ std::vector<EditCall> editsOf(const ComponentHandler& handler)
     return calls;
 }
 
-// The VST 2 editor and the VST 3 view of one plug-in, each in a window of its own in turn.
-class Vst3ViewTest : public ::testing::TestWithParam<const Edition*>
+// The VST 2 editor and the VST 3 view of one plug-in.
+class Vst3ViewTest : public panel_test::BesideVstEditorTest<const Edition*>
 {
 protected:
-    void SetUp() override
-    {
-        if (hostFactor() != 0.0f)
-        {
-            ASSERT_EQ(panel_test::announceScale(*vst.plugin, hostFactor()), 1);
-        }
-        host::EditorWindow probe(*vst.plugin);
-        if (!probe.isAvailable())
-            GTEST_SKIP() << "no X display with XTest";
-        width = probe.width();
-        height = probe.height();
-    }
+    Vst3ViewTest() : BesideVstEditorTest("vst3") {}
 
-    const PluginKind& kind() const { return *GetParam()->kind; }
-    const PanelDescription& panel() const { return kind().description.panel; }
-
-    template <class Session> host::Picture inVstEditor(Session session)
-    {
-        host::EditorWindow window(*vst.plugin);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        vst.host.clearCalls();
-        session(window);
-        window.idle();
-        return window.capture();
-    }
-    // The view of the host given, in a host window of the VST 2 editor's size (or the size given).
+    // The view of the host given opened, then what happens, then what its window shows; in a host
+    // window of the VST 2 editor's size (or the size given), and with only the session's edits
+    // left on the component handler.
     template <class Session>
     host::Picture inView(Session session, ViewHost& host, int windowWidth = 0, int windowHeight = 0)
     {
-        host::EditorWindow window(host, windowWidth ? windowWidth : width, windowHeight ? windowHeight : height);
-        EXPECT_EQ(window.open(), 1);
-        window.idle();
-        fx->handler().edits.clear();
-        session(window);
-        window.idle();
-        return window.capture();
+        return inWindowOf(
+            host,
+            [&](host::EditorWindow& window) {
+                fx->handler().edits.clear();
+                session(window);
+            },
+            windowWidth, windowHeight);
     }
     template <class Session> host::Picture inView(Session session) { return inView(session, view); }
 
-    // A circular drag on a knob, a linear one with Control held and a click on the on/off plate.
-    auto edits(int at) const
-    {
-        const Piece& onOff = pieceOf(kind(), ControlKind::onOffButton, kind().onOff);
-        const panel_test::Point knob = panel_test::centreOf(pieceOf(kind(), ControlKind::knob, 2));
-        const int x = knob.x, y = knob.y;
-        return [=, &onOff](host::EditorWindow& window) {
-            using panel_test::moveTo;
-            moveTo(window, x + 20, y, at);
-            window.press();
-            moveTo(window, x + 5, y + 12, at);
-            moveTo(window, x, y + 20, at);
-            window.release();
-            window.holdControl(true);
-            moveTo(window, x, y, at);
-            window.press();
-            moveTo(window, x + 30, y, at);
-            window.release();
-            window.holdControl(false);
-            panel_test::click(window, onOff.left + 100, onOff.top + 30, at);
-        };
-    }
-
-    void choose(host::EditorWindow& window, int entry) const
-    {
-        const Piece& selector = panel_test::selectorOf(kind());
-        panel_test::click(window, selector.left + 20, selector.top + selector.frameHeight / 2, scale);
-        const panel_test::Point at = panel_test::presetEntryOf(kind(), entry);
-        panel_test::click(window, at.x, at.y, scale);
-        window.idle();
-    }
-
-    int artworkMismatches(const host::Picture& picture, int at)
-    {
-        panel_test::Artwork art(kind(), at);
-        return art.mismatches(
-            picture, kind(),
-            panel_test::framesFor(kind(), *vst.plugin, panel_test::litModeButtonOf(kind(), *vst.plugin)));
-    }
-
-    ::testing::AssertionResult same(const host::Picture& expected, const host::Picture& actual, const char* what)
-    {
-        if (expected.pixels == actual.pixels && !expected.pixels.empty())
-            return ::testing::AssertionSuccess();
-        int differing = 0;
-        for (std::size_t i = 0; i < expected.pixels.size() && i < actual.pixels.size(); ++i)
-            differing += expected.pixels[i] != actual.pixels[i];
-        const std::string name = std::string(CAPTURE_DIR) + "/" + kind().name + "-" + what;
-        expected.savePng(name + "-vst.png");
-        actual.savePng(name + "-vst3.png");
-        return ::testing::AssertionFailure() << differing << " pixels differ from the VST 2 editor's (" << name << ")";
-    }
-
-    static inline const int scale = panel_test::testedScale();
-
-    testing_support::Instance vst{*GetParam()->kind};
     Vst3Instance fx{*GetParam()};
     ViewHost view{fx.plugin, hostFactor()};
-    int width = 0, height = 0;
 };
 } // namespace
 
