@@ -304,62 +304,67 @@ TEST_P(ProgramWindow, IsThePanelTitledWithTheEffectTheProgramAndWhatIsConnectedA
 
 TEST_P(ProgramWindow, ADragOnAKnobChangesTheSoundAndTheKeptSettingsAndARestartComesBackOnThem)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    ASSERT_TRUE(session.start(kind(), {"-p", "0"})) << session.program->errors();
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        ASSERT_TRUE(session.start(kind(), {"-p", "0"})) << session.program->errors();
 
-    // A quarter turn clockwise of the third knob while the signal plays, as the editor tests drag.
-    const int scale = desktopScale();
-    const PanelControl* knob = nullptr;
-    for (const PanelControl& control : kind().description.panel)
-        if (control.kind == ControlKind::knob && control.tag == 2)
-            knob = &control;
-    ASSERT_NE(knob, nullptr);
-    const int x = (knob->left + knob->width / 2) * scale;
-    const int y = (knob->top + knob->frameHeight / 2) * scale;
-    std::size_t dragFrom = 0;
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, longSignal(), played, false, [&] {
-        dragFrom = session.recorder.frameCount();
-        session.screen.drag(session.window, x + 20 * scale, y, x, y + 20 * scale);
-    }));
-    EXPECT_EQ(session.close(), 0) << session.program->errors();
+        // A quarter turn clockwise of the third knob while the signal plays, as the editor tests drag.
+        const int scale = desktopScale();
+        const PanelControl* knob = nullptr;
+        for (const PanelControl& control : kind().description.panel)
+            if (control.kind == ControlKind::knob && control.tag == 2)
+                knob = &control;
+        ASSERT_NE(knob, nullptr);
+        const int x = (knob->left + knob->width / 2) * scale;
+        const int y = (knob->top + knob->frameHeight / 2) * scale;
+        std::size_t dragFrom = 0;
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, longSignal(), played, false, [&] {
+            dragFrom = session.recorder.frameCount();
+            session.screen.drag(session.window, x + 20 * scale, y, x, y + 20 * scale);
+        }));
+        EXPECT_EQ(session.close(), 0) << session.program->errors();
 
-    // Until the drag the window changed nothing of the sound; then the knob did.
-    const host::StereoBuffer unchanged = vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(0); });
-    const std::size_t untouched = dragFrom - played.recordedFrom;
-    EXPECT_TRUE(sameSamples(firstFrames(unchanged, untouched), firstFrames(played.output, untouched)));
-    EXPECT_FALSE(sameSamples(unchanged, played.output)) << "the drag changed nothing";
+        // Until the drag the window changed nothing of the sound; then the knob did.
+        const host::StereoBuffer unchanged =
+            vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(0); });
+        const std::size_t untouched = dragFrom - played.recordedFrom;
+        EXPECT_TRUE(sameSamples(firstFrames(unchanged, untouched), firstFrames(played.output, untouched)));
+        EXPECT_FALSE(sameSamples(unchanged, played.output)) << "the drag changed nothing";
 
-    const std::string path = session.folder.settingsOf(kind());
-    const hosting::EffectState kept = keptState(kind(), path);
-    EXPECT_EQ(kept.program, 0);
-    const float factory = kind().description.factoryPrograms[0].value(2);
-    EXPECT_NEAR(kept.values[2], std::min(1.0f, factory + 1.0f / 3.0f), 0.02f);
-    for (int i = 0; i < kind().numParams; ++i)
-    {
-        if (i != 2)
-            EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
-    }
+        const std::string path = session.folder.settingsOf(kind());
+        const hosting::EffectState kept = keptState(kind(), path);
+        EXPECT_EQ(kept.program, 0);
+        const float factory = kind().description.factoryPrograms[0].value(2);
+        EXPECT_NEAR(kept.values[2], std::min(1.0f, factory + 1.0f / 3.0f), 0.02f);
+        for (int i = 0; i < kind().numParams; ++i)
+        {
+            if (i != 2)
+            {
+                EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
+            }
+        }
 
-    // The next start plays the kept settings, in the window and in the sound.
-    session.recorder.startOver();
-    ASSERT_TRUE(session.start(kind(), {})) << session.program->errors();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 0)))
-        << session.screen.title(session.window);
-    Played again;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, testSignal(kRate / 2), again));
-    EXPECT_EQ(session.close(), 0) << session.program->errors();
-    EXPECT_TRUE(sameSamples(vst2Render(kind(), again,
-                                       [&](host::Plugin& plugin) {
-                                           plugin.setProgram(kept.program);
-                                           for (int i = 0; i < kind().numParams; ++i)
-                                               plugin.setParameter(i, kept.values[i]);
-                                       }),
-                            again.output));
-    const hosting::EffectState keptAgain = keptState(kind(), path);
-    for (int i = 0; i < kind().numParams; ++i)
-        EXPECT_EQ(keptAgain.values[i], kept.values[i]) << "parameter " << i;
+        // The next start plays the kept settings, in the window and in the sound.
+        session.recorder.startOver();
+        ASSERT_TRUE(session.start(kind(), {})) << session.program->errors();
+        EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 0)))
+            << session.screen.title(session.window);
+        Played again;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, testSignal(kRate / 2), again));
+        EXPECT_EQ(session.close(), 0) << session.program->errors();
+        EXPECT_TRUE(sameSamples(vst2Render(kind(), again,
+                                           [&](host::Plugin& plugin) {
+                                               plugin.setProgram(kept.program);
+                                               for (int i = 0; i < kind().numParams; ++i)
+                                                   plugin.setParameter(i, kept.values[i]);
+                                           }),
+                                again.output));
+        const hosting::EffectState keptAgain = keptState(kind(), path);
+        for (int i = 0; i < kind().numParams; ++i)
+            EXPECT_EQ(keptAgain.values[i], kept.values[i]) << "parameter " << i;
+    });
 }
 
 TEST_P(ProgramWindow, ADamagedSettingsFileGivesTheWarningAndTheDefaults)
