@@ -18,7 +18,8 @@
 namespace standalone_testing
 {
 constexpr int kRate = 48000;
-constexpr int kPeriod = 256;
+// Long enough that a busy machine rarely makes the server miss one (an xrun voids a measurement).
+constexpr int kPeriod = 1024;
 
 // Waits up to timeoutMs for done(), checking every few milliseconds.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
