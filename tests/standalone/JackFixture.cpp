@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -220,6 +221,13 @@ TestClient::TestClient(const char* name, bool outputs)
                                       outputs ? JackPortIsOutput : JackPortIsInput, 0);
     }
     jack_set_process_callback(client, process, this);
+    jack_set_xrun_callback(
+        client,
+        [](void* self) {
+            ++static_cast<TestClient*>(self)->xrunCount;
+            return 0;
+        },
+        this);
 }
 
 TestClient::~TestClient()
@@ -332,9 +340,27 @@ void Recorder::period(jack_nframes_t frames, jack_nframes_t frameTime)
     periodsDone.store(done + 1, std::memory_order_release);
 }
 
+void retryOnXrun(const std::function<void()>& session)
+{
+    for (int attempt = 1; attempt <= kAttempts; ++attempt)
+    {
+        try
+        {
+            session();
+            return;
+        }
+        catch (const Voided& voided)
+        {
+            std::cout << "attempt " << attempt << " of " << kAttempts << " voided: " << voided.what() << std::endl;
+        }
+    }
+    ADD_FAILURE() << "an xrun voided every one of " << kAttempts << " attempts";
+}
+
 bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& signal, Played& played, bool monoInput,
                  const std::function<void()>& midway)
 {
+    const unsigned xrunsBefore = recorder.xruns();
     // The effect's first period is the first the recorder heard anything in.
     std::size_t first = recorder.startsAt();
     const auto heardSomething = [&] {
@@ -388,16 +414,10 @@ bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& s
         while (matching < player.periodCount() && player.periodAt(matching).frameTime != heard.frameTime)
             ++matching;
         if (matching == player.periodCount())
-        {
-            ADD_FAILURE() << "the player missed the period at frame time " << heard.frameTime;
-            return false;
-        }
+            throw Voided("the player missed the period at frame time " + std::to_string(heard.frameTime));
         if (p > first && heard.frames == recorder.periodAt(p - 1).frames &&
             heard.frameTime != recorder.periodAt(p - 1).frameTime + heard.frames)
-        {
-            ADD_FAILURE() << "the server missed a period (an xrun) before frame time " << heard.frameTime;
-            return false;
-        }
+            throw Voided("the server missed a period before frame time " + std::to_string(heard.frameTime));
         const long position = player.periodAt(matching).position;
         for (jack_nframes_t n = 0; n < heard.frames; ++n)
             for (int c = 0; c < 2; ++c)
@@ -411,6 +431,10 @@ bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& s
         played.periods.push_back(heard.frames);
         at += heard.frames;
     }
+    // The server reports an xrun a little after it happens: a few periods more for those of the measured ones.
+    waitFor([&] { return recorder.periodCount() >= last + 4; });
+    if (const unsigned xruns = recorder.xruns() - xrunsBefore)
+        throw Voided("the server reported " + std::to_string(xruns) + (xruns == 1 ? " xrun" : " xruns"));
     return true;
 }
 

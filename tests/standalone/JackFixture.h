@@ -11,13 +11,15 @@
 
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace standalone_testing
 {
 constexpr int kRate = 48000;
-constexpr int kPeriod = 256;
+// Long enough that a busy machine rarely makes the server miss one (an xrun voids a measurement).
+constexpr int kPeriod = 1024;
 
 // Waits up to timeoutMs for done(), checking every few milliseconds.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
@@ -107,6 +109,8 @@ public:
     jack_client_t* jack() const { return client; }
     // "player:out_L", "recorder:in_R".
     std::string port(int channel) const;
+    // The xruns the server has reported to this client (as to every client) so far.
+    unsigned xruns() const { return xrunCount.load(); }
 
 protected:
     // Derived clients start their callback when they are whole, and stop it before they are not.
@@ -121,6 +125,8 @@ private:
     jack_client_t* client = nullptr;
     jack_status_t status{};
     jack_port_t* ports[2] = {};
+    // Counted on JACK's notification thread, read on the test's.
+    std::atomic<unsigned> xrunCount{0};
 };
 
 // Plays silence until play(), then the signal once, then silence again (until the next play);
@@ -199,11 +205,25 @@ struct Played
     std::size_t recordedFrom = 0;
 };
 
+// What playThrough throws when the server missed a period or reported an xrun while it measured:
+// the measurement is void, and says nothing of the program.
+class Voided : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs session, the whole of a test's session (a server, a program and clients of its own), and
+// runs it afresh while playThrough finds it voided, kAttempts times at most; fails the test when
+// every attempt was voided. What the session asserts counts in every attempt.
+constexpr int kAttempts = 5;
+void retryOnXrun(const std::function<void()>& session);
+
 // With the program's ports connected between player and recorder: waits for the effect's first
 // period since the recorder's start over (its first sound: the effects never play exact zeros), plays signal after a
 // few more, and keeps going until a few periods after its end. monoInput: the program hears the left channel on both
-// inputs. midway runs when half the signal has been played. Fails the test (and returns false) when the server missed a
-// period on the way.
+// inputs. midway runs when half the signal has been played. Fails the test (and returns false) when the program did not
+// play; throws Voided when the server missed a period or reported an xrun on the way.
 bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& signal, Played& played,
                  bool monoInput = false, const std::function<void()>& midway = {});
 

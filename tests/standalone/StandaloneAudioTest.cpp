@@ -84,15 +84,17 @@ TEST_P(EveryFactoryProgram, PlaysWhatTheVst2PluginRendersInTheSamePeriods)
 {
     const PluginKind& kind = *GetParam().kind;
     const int program = GetParam().program;
-    Session session;
-    ASSERT_TRUE(session.isReady());
-    session.start(kind, {"-p", std::to_string(program)});
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played));
-    session.stop();
-    const host::StereoBuffer expected =
-        vst2Render(kind, played, [program](host::Plugin& plugin) { plugin.setProgram(program); });
-    EXPECT_TRUE(sameSamples(expected, played.output));
+    retryOnXrun([&] {
+        Session session;
+        ASSERT_TRUE(session.isReady());
+        session.start(kind, {"-p", std::to_string(program)});
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played));
+        session.stop();
+        const host::StereoBuffer expected =
+            vst2Render(kind, played, [program](host::Plugin& plugin) { plugin.setProgram(program); });
+        EXPECT_TRUE(sameSamples(expected, played.output));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EveryFactoryProgram, ::testing::ValuesIn(everyFactoryProgram()),
@@ -108,57 +110,63 @@ protected:
 
 TEST_P(HowItPlays, AMonoSourceFeedsBothInputs)
 {
-    Session session;
-    ASSERT_TRUE(session.isReady());
-    session.start(kind(), {"-p", "4"}, true);
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, true));
-    session.stop();
-    EXPECT_TRUE(
-        sameSamples(vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(4); }), played.output));
+    retryOnXrun([&] {
+        Session session;
+        ASSERT_TRUE(session.isReady());
+        session.start(kind(), {"-p", "4"}, true);
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, true));
+        session.stop();
+        EXPECT_TRUE(
+            sameSamples(vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(4); }), played.output));
+    });
 }
 
 // As a VST 2 host meets a new block size: suspend, the size, resume.
 TEST_P(HowItPlays, APeriodChangeIsASuspendAndResume)
 {
-    Session session;
-    ASSERT_TRUE(session.isReady());
-    session.start(kind(), {"-p", "6"});
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, false,
-                            [&] { EXPECT_EQ(jack_set_buffer_size(session.player.jack(), 2 * kPeriod), 0); }));
-    session.stop();
-    ASSERT_EQ(played.periods.front(), static_cast<jack_nframes_t>(kPeriod));
-    ASSERT_EQ(played.periods.back(), static_cast<jack_nframes_t>(2 * kPeriod));
-    EXPECT_TRUE(
-        sameSamples(vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(6); }), played.output));
+    retryOnXrun([&] {
+        Session session;
+        ASSERT_TRUE(session.isReady());
+        session.start(kind(), {"-p", "6"});
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played, false,
+                                [&] { EXPECT_EQ(jack_set_buffer_size(session.player.jack(), 2 * kPeriod), 0); }));
+        session.stop();
+        ASSERT_EQ(played.periods.front(), static_cast<jack_nframes_t>(kPeriod));
+        ASSERT_EQ(played.periods.back(), static_cast<jack_nframes_t>(2 * kPeriod));
+        EXPECT_TRUE(
+            sameSamples(vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(6); }), played.output));
+    });
 }
 
 // As a VST 2 host restores a session: the program, its name, every value.
 TEST_P(HowItPlays, TheKeptSettingsComeBackAtTheStart)
 {
-    Session session;
-    ASSERT_TRUE(session.isReady());
-    hosting::EffectState kept;
-    kept.program = 3;
-    std::snprintf(kept.programName, sizeof kept.programName, "my own");
-    for (int i = 0; i < kind().numParams; ++i)
-        kept.values[i] = kind().description.factoryPrograms[3].value(i) * 0.75f + 0.1f;
-    std::string problem;
-    ASSERT_TRUE(standalone::saveSettings(session.settings.settingsOf(kind()), kind().description, kept, problem))
-        << problem;
-
-    session.start(kind(), {});
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played));
-    session.stop();
-    EXPECT_EQ(session.program->errors().find("settings"), std::string::npos) << session.program->errors();
-    const host::StereoBuffer expected = vst2Render(kind(), played, [&](host::Plugin& plugin) {
-        plugin.setProgram(kept.program);
+    retryOnXrun([&] {
+        Session session;
+        ASSERT_TRUE(session.isReady());
+        hosting::EffectState kept;
+        kept.program = 3;
+        std::snprintf(kept.programName, sizeof kept.programName, "my own");
         for (int i = 0; i < kind().numParams; ++i)
-            plugin.setParameter(i, kept.values[i]);
+            kept.values[i] = kind().description.factoryPrograms[3].value(i) * 0.75f + 0.1f;
+        std::string problem;
+        ASSERT_TRUE(standalone::saveSettings(session.settings.settingsOf(kind()), kind().description, kept, problem))
+            << problem;
+
+        session.start(kind(), {});
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, signal(), played));
+        session.stop();
+        EXPECT_EQ(session.program->errors().find("settings"), std::string::npos) << session.program->errors();
+        const host::StereoBuffer expected = vst2Render(kind(), played, [&](host::Plugin& plugin) {
+            plugin.setProgram(kept.program);
+            for (int i = 0; i < kind().numParams; ++i)
+                plugin.setParameter(i, kept.values[i]);
+        });
+        EXPECT_TRUE(sameSamples(expected, played.output));
     });
-    EXPECT_TRUE(sameSamples(expected, played.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, HowItPlays,

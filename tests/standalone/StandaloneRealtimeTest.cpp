@@ -23,27 +23,29 @@ int guardedPeriod(jack_nframes_t frames, void* session)
 TEST(ProcessCallback, NeitherAllocatesNorLocksNorWritesInAnyPeriod)
 {
     using namespace standalone_testing;
-    JackServer server;
-    ASSERT_TRUE(server.isRunning());
-    Player player;
-    Recorder recorder;
-    hosting::EffectHost host(createEffectInstance(answer), EFFECT_DESCRIPTION);
-    standalone::JackSession session(host);
-    ASSERT_EQ(session.open("guarded"), standalone::JackSession::Opened::yes);
-    jack_set_process_callback(session.client(), guardedPeriod, &session);
-    ASSERT_TRUE(session.start());
-    std::vector<std::string> problems;
-    session.connectInputs({player.port(0), player.port(1)}, problems);
-    session.connectOutputs({recorder.port(0), recorder.port(1)}, problems);
-    EXPECT_TRUE(problems.empty());
-    audio_guard::reset();
-    session.startEffect();
+    retryOnXrun([&] {
+        JackServer server;
+        ASSERT_TRUE(server.isRunning());
+        Player player;
+        Recorder recorder;
+        hosting::EffectHost host(createEffectInstance(answer), EFFECT_DESCRIPTION);
+        standalone::JackSession session(host);
+        ASSERT_EQ(session.open("guarded"), standalone::JackSession::Opened::yes);
+        jack_set_process_callback(session.client(), guardedPeriod, &session);
+        ASSERT_TRUE(session.start());
+        std::vector<std::string> problems;
+        session.connectInputs({player.port(0), player.port(1)}, problems);
+        session.connectOutputs({recorder.port(0), recorder.port(1)}, problems);
+        EXPECT_TRUE(problems.empty());
+        audio_guard::reset();
+        session.startEffect();
 
-    const host::StereoBuffer signal = testSignal(kRate / 4);
-    Played played;
-    ASSERT_TRUE(playThrough(player, recorder, signal, played, false,
-                            [&] { EXPECT_EQ(jack_set_buffer_size(player.jack(), 2 * kPeriod), 0); }));
-    session.close();
-    EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation();
+        const host::StereoBuffer signal = testSignal(kRate / 4);
+        Played played;
+        ASSERT_TRUE(playThrough(player, recorder, signal, played, false,
+                                [&] { EXPECT_EQ(jack_set_buffer_size(player.jack(), 2 * kPeriod), 0); }));
+        session.close();
+        EXPECT_EQ(audio_guard::violations(), 0) << audio_guard::firstViolation();
+    });
 }
 } // namespace

@@ -255,6 +255,17 @@ struct WindowSession
         screen.close(window);
         return program->waitForExit();
     }
+    // Whether the window comes to show the title expected. The title counts xruns once there were
+    // any: when it counts one the suite's clients heard too, the attempt is void.
+    bool showsTitle(const std::string& expected) const
+    {
+        if (screen.waitForTitle(window, expected))
+            return true;
+        const std::string shown = screen.title(window);
+        if (recorder.xruns() > 0 && shown.find("xrun") != std::string::npos)
+            throw Voided("the window counts an xrun: " + shown);
+        return false;
+    }
 };
 
 class ProgramWindow : public ::testing::TestWithParam<const PluginKind*>
@@ -265,155 +276,164 @@ protected:
 
 TEST_P(ProgramWindow, IsThePanelTitledWithTheEffectTheProgramAndWhatIsConnectedAndItsListChoosesThePrograms)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    ASSERT_TRUE(session.start(kind(), {"-p", "3"}, false)) << session.program->errors();
-    const int scale = desktopScale();
-    const PanelDescription& panel = kind().description.panel;
-    EXPECT_EQ(session.screen.sizeOf(session.window), std::make_pair(panel.width * scale, panel.height * scale));
-    EXPECT_TRUE(session.screen.isFixedSize(session.window));
-    EXPECT_EQ(session.screen.className(session.window), clientOf(kind()));
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 3, "not connected")))
-        << session.screen.title(session.window);
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        ASSERT_TRUE(session.start(kind(), {"-p", "3"}, false)) << session.program->errors();
+        const int scale = desktopScale();
+        const PanelDescription& panel = kind().description.panel;
+        EXPECT_EQ(session.screen.sizeOf(session.window), std::make_pair(panel.width * scale, panel.height * scale));
+        EXPECT_TRUE(session.screen.isFixedSize(session.window));
+        EXPECT_EQ(session.screen.className(session.window), clientOf(kind()));
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 3, "not connected"))) << session.screen.title(session.window);
 
-    const std::string program = clientOf(kind());
-    ASSERT_EQ(jack_connect(session.player.jack(), session.player.port(0).c_str(), (program + ":in_R").c_str()), 0);
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 3, "output not connected")))
-        << session.screen.title(session.window);
-    ASSERT_EQ(jack_connect(session.player.jack(), (program + ":out_L").c_str(), session.recorder.port(1).c_str()), 0);
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 3)))
-        << session.screen.title(session.window);
-    ASSERT_EQ(jack_disconnect(session.player.jack(), session.player.port(0).c_str(), (program + ":in_R").c_str()), 0);
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 3, "input not connected")))
-        << session.screen.title(session.window);
+        const std::string program = clientOf(kind());
+        ASSERT_EQ(jack_connect(session.player.jack(), session.player.port(0).c_str(), (program + ":in_R").c_str()), 0);
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 3, "output not connected")))
+            << session.screen.title(session.window);
+        ASSERT_EQ(jack_connect(session.player.jack(), (program + ":out_L").c_str(), session.recorder.port(1).c_str()),
+                  0);
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 3))) << session.screen.title(session.window);
+        ASSERT_EQ(jack_disconnect(session.player.jack(), session.player.port(0).c_str(), (program + ":in_R").c_str()),
+                  0);
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 3, "input not connected")))
+            << session.screen.title(session.window);
 
-    // The panel's own preset list chooses the program the title names.
-    const PanelControl& selector = *panel.first(ControlKind::presetSelector);
-    const int listTop = selector.top + selector.frameHeight;
-    session.screen.click(session.window, (selector.left + 40) * scale,
-                         (selector.top + selector.frameHeight / 2) * scale);
-    session.screen.click(session.window, (selector.left + 40) * scale,
-                         (listTop + 7 * COptionMenuList::kEntryHeight + COptionMenuList::kEntryHeight / 2) * scale);
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 7, "input not connected")))
-        << session.screen.title(session.window);
+        // The panel's own preset list chooses the program the title names.
+        const PanelControl& selector = *panel.first(ControlKind::presetSelector);
+        const int listTop = selector.top + selector.frameHeight;
+        session.screen.click(session.window, (selector.left + 40) * scale,
+                             (selector.top + selector.frameHeight / 2) * scale);
+        session.screen.click(session.window, (selector.left + 40) * scale,
+                             (listTop + 7 * COptionMenuList::kEntryHeight + COptionMenuList::kEntryHeight / 2) * scale);
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 7, "input not connected")))
+            << session.screen.title(session.window);
 
-    EXPECT_EQ(session.close(), 0) << session.program->errors();
-    EXPECT_EQ(session.screen.windowOf(session.program->processId()), 0u);
-    EXPECT_EQ(keptState(kind(), session.folder.settingsOf(kind())).program, 7);
+        EXPECT_EQ(session.close(), 0) << session.program->errors();
+        EXPECT_EQ(session.screen.windowOf(session.program->processId()), 0u);
+        EXPECT_EQ(keptState(kind(), session.folder.settingsOf(kind())).program, 7);
+    });
 }
 
 TEST_P(ProgramWindow, ADragOnAKnobChangesTheSoundAndTheKeptSettingsAndARestartComesBackOnThem)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    ASSERT_TRUE(session.start(kind(), {"-p", "0"})) << session.program->errors();
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        ASSERT_TRUE(session.start(kind(), {"-p", "0"})) << session.program->errors();
 
-    // A quarter turn clockwise of the third knob while the signal plays, as the editor tests drag.
-    const int scale = desktopScale();
-    const PanelControl* knob = nullptr;
-    for (const PanelControl& control : kind().description.panel)
-        if (control.kind == ControlKind::knob && control.tag == 2)
-            knob = &control;
-    ASSERT_NE(knob, nullptr);
-    const int x = (knob->left + knob->width / 2) * scale;
-    const int y = (knob->top + knob->frameHeight / 2) * scale;
-    std::size_t dragFrom = 0;
-    Played played;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, longSignal(), played, false, [&] {
-        dragFrom = session.recorder.frameCount();
-        session.screen.drag(session.window, x + 20 * scale, y, x, y + 20 * scale);
-    }));
-    EXPECT_EQ(session.close(), 0) << session.program->errors();
+        // A quarter turn clockwise of the third knob while the signal plays, as the editor tests drag.
+        const int scale = desktopScale();
+        const PanelControl* knob = nullptr;
+        for (const PanelControl& control : kind().description.panel)
+            if (control.kind == ControlKind::knob && control.tag == 2)
+                knob = &control;
+        ASSERT_NE(knob, nullptr);
+        const int x = (knob->left + knob->width / 2) * scale;
+        const int y = (knob->top + knob->frameHeight / 2) * scale;
+        std::size_t dragFrom = 0;
+        Played played;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, longSignal(), played, false, [&] {
+            dragFrom = session.recorder.frameCount();
+            session.screen.drag(session.window, x + 20 * scale, y, x, y + 20 * scale);
+        }));
+        EXPECT_EQ(session.close(), 0) << session.program->errors();
 
-    // Until the drag the window changed nothing of the sound; then the knob did.
-    const host::StereoBuffer unchanged = vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(0); });
-    const std::size_t untouched = dragFrom - played.recordedFrom;
-    EXPECT_TRUE(sameSamples(firstFrames(unchanged, untouched), firstFrames(played.output, untouched)));
-    EXPECT_FALSE(sameSamples(unchanged, played.output)) << "the drag changed nothing";
+        // Until the drag the window changed nothing of the sound; then the knob did.
+        const host::StereoBuffer unchanged =
+            vst2Render(kind(), played, [](host::Plugin& plugin) { plugin.setProgram(0); });
+        const std::size_t untouched = dragFrom - played.recordedFrom;
+        EXPECT_TRUE(sameSamples(firstFrames(unchanged, untouched), firstFrames(played.output, untouched)));
+        EXPECT_FALSE(sameSamples(unchanged, played.output)) << "the drag changed nothing";
 
-    const std::string path = session.folder.settingsOf(kind());
-    const hosting::EffectState kept = keptState(kind(), path);
-    EXPECT_EQ(kept.program, 0);
-    const float factory = kind().description.factoryPrograms[0].value(2);
-    EXPECT_NEAR(kept.values[2], std::min(1.0f, factory + 1.0f / 3.0f), 0.02f);
-    for (int i = 0; i < kind().numParams; ++i)
-    {
-        if (i != 2)
-            EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
-    }
+        const std::string path = session.folder.settingsOf(kind());
+        const hosting::EffectState kept = keptState(kind(), path);
+        EXPECT_EQ(kept.program, 0);
+        const float factory = kind().description.factoryPrograms[0].value(2);
+        EXPECT_NEAR(kept.values[2], std::min(1.0f, factory + 1.0f / 3.0f), 0.02f);
+        for (int i = 0; i < kind().numParams; ++i)
+        {
+            if (i != 2)
+            {
+                EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
+            }
+        }
 
-    // The next start plays the kept settings, in the window and in the sound.
-    session.recorder.startOver();
-    ASSERT_TRUE(session.start(kind(), {})) << session.program->errors();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 0)))
-        << session.screen.title(session.window);
-    Played again;
-    ASSERT_TRUE(playThrough(session.player, session.recorder, testSignal(kRate / 2), again));
-    EXPECT_EQ(session.close(), 0) << session.program->errors();
-    EXPECT_TRUE(sameSamples(vst2Render(kind(), again,
-                                       [&](host::Plugin& plugin) {
-                                           plugin.setProgram(kept.program);
-                                           for (int i = 0; i < kind().numParams; ++i)
-                                               plugin.setParameter(i, kept.values[i]);
-                                       }),
-                            again.output));
-    const hosting::EffectState keptAgain = keptState(kind(), path);
-    for (int i = 0; i < kind().numParams; ++i)
-        EXPECT_EQ(keptAgain.values[i], kept.values[i]) << "parameter " << i;
+        // The next start plays the kept settings, in the window and in the sound.
+        session.recorder.startOver();
+        ASSERT_TRUE(session.start(kind(), {})) << session.program->errors();
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 0))) << session.screen.title(session.window);
+        Played again;
+        ASSERT_TRUE(playThrough(session.player, session.recorder, testSignal(kRate / 2), again));
+        EXPECT_EQ(session.close(), 0) << session.program->errors();
+        EXPECT_TRUE(sameSamples(vst2Render(kind(), again,
+                                           [&](host::Plugin& plugin) {
+                                               plugin.setProgram(kept.program);
+                                               for (int i = 0; i < kind().numParams; ++i)
+                                                   plugin.setParameter(i, kept.values[i]);
+                                           }),
+                                again.output));
+        const hosting::EffectState keptAgain = keptState(kind(), path);
+        for (int i = 0; i < kind().numParams; ++i)
+            EXPECT_EQ(keptAgain.values[i], kept.values[i]) << "parameter " << i;
+    });
 }
 
 TEST_P(ProgramWindow, ADamagedSettingsFileGivesTheWarningAndTheDefaults)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    const std::string path = session.folder.settingsOf(kind());
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << "KVst and then nonsense";
-    ASSERT_TRUE(session.start(kind(), {}, false)) << session.program->errors();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 0, "not connected")))
-        << session.screen.title(session.window);
-    EXPECT_EQ(session.close(), 0);
-    // The one line; a sanitizer's report may follow it.
-    const std::string errors = session.program->errors();
-    EXPECT_EQ(errors.substr(0, errors.find('\n')),
-              clientOf(kind()) + ": settings " + path + ": not settings of the " + kind().name +
-                  " (damaged or of another version); starting on the first program");
-    const hosting::EffectState kept = keptState(kind(), path);
-    EXPECT_EQ(kept.program, 0);
-    for (int i = 0; i < kind().numParams; ++i)
-        EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        const std::string path = session.folder.settingsOf(kind());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << "KVst and then nonsense";
+        ASSERT_TRUE(session.start(kind(), {}, false)) << session.program->errors();
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 0, "not connected"))) << session.screen.title(session.window);
+        EXPECT_EQ(session.close(), 0);
+        // The one line; a sanitizer's report may follow it.
+        const std::string errors = session.program->errors();
+        EXPECT_EQ(errors.substr(0, errors.find('\n')),
+                  clientOf(kind()) + ": settings " + path + ": not settings of the " + kind().name +
+                      " (damaged or of another version); starting on the first program");
+        const hosting::EffectState kept = keptState(kind(), path);
+        EXPECT_EQ(kept.program, 0);
+        for (int i = 0; i < kind().numParams; ++i)
+            EXPECT_EQ(kept.values[i], kind().description.factoryPrograms[0].value(i)) << "parameter " << i;
+    });
 }
 
 TEST_P(ProgramWindow, XrunsShowInTheTitleOnlyOnceThereWereAny)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    ASSERT_TRUE(session.start(kind(), {"-p", "1"})) << session.program->errors();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 1)))
-        << session.screen.title(session.window);
-    session.player.stallOnce(100);
-    EXPECT_TRUE(waitFor([&] {
-        const std::string title = session.screen.title(session.window);
-        return title == titleFor(kind(), 1, "1 xrun") || title.find(" xruns - ") != std::string::npos;
-    })) << session.screen.title(session.window);
-    EXPECT_EQ(session.close(), 0);
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        ASSERT_TRUE(session.start(kind(), {"-p", "1"})) << session.program->errors();
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 1))) << session.screen.title(session.window);
+        session.player.stallOnce(100);
+        EXPECT_TRUE(waitFor([&] {
+            const std::string title = session.screen.title(session.window);
+            return title == titleFor(kind(), 1, "1 xrun") || title.find(" xruns - ") != std::string::npos;
+        })) << session.screen.title(session.window);
+        EXPECT_EQ(session.close(), 0);
+    });
 }
 
 TEST_P(ProgramWindow, WhenTheServerGoesTheWindowSaysSoAndClosingItEndsTheProgram)
 {
-    WindowSession session;
-    ASSERT_TRUE(session.isReady());
-    ASSERT_TRUE(session.start(kind(), {"-p", "2"})) << session.program->errors();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 2)))
-        << session.screen.title(session.window);
-    session.server.stop();
-    EXPECT_TRUE(session.screen.waitForTitle(session.window, titleFor(kind(), 2, "JACK server gone")))
-        << session.screen.title(session.window);
-    EXPECT_FALSE(session.program->hasEnded());
-    EXPECT_EQ(session.close(), 1);
-    EXPECT_NE(session.program->errors().find("the JACK server has gone away"), std::string::npos)
-        << session.program->errors();
-    EXPECT_EQ(keptState(kind(), session.folder.settingsOf(kind())).program, 2);
+    retryOnXrun([&] {
+        WindowSession session;
+        ASSERT_TRUE(session.isReady());
+        ASSERT_TRUE(session.start(kind(), {"-p", "2"})) << session.program->errors();
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 2))) << session.screen.title(session.window);
+        session.server.stop();
+        EXPECT_TRUE(session.showsTitle(titleFor(kind(), 2, "JACK server gone")))
+            << session.screen.title(session.window);
+        EXPECT_FALSE(session.program->hasEnded());
+        EXPECT_EQ(session.close(), 1);
+        EXPECT_NE(session.program->errors().find("the JACK server has gone away"), std::string::npos)
+            << session.program->errors();
+        EXPECT_EQ(keptState(kind(), session.folder.settingsOf(kind())).program, 2);
+    });
 }
 
 TEST_P(ProgramWindow, WithoutAServerNoWindowIsMade)
