@@ -342,6 +342,7 @@ void Recorder::period(jack_nframes_t frames, jack_nframes_t frameTime)
 
 void retryOnXrun(const std::function<void()>& session)
 {
+    std::string last;
     for (int attempt = 1; attempt <= kAttempts; ++attempt)
     {
         try
@@ -351,10 +352,11 @@ void retryOnXrun(const std::function<void()>& session)
         }
         catch (const Voided& voided)
         {
-            std::cout << "attempt " << attempt << " of " << kAttempts << " voided: " << voided.what() << std::endl;
+            last = voided.what();
+            std::cout << "attempt " << attempt << " of " << kAttempts << " voided: " << last << std::endl;
         }
     }
-    ADD_FAILURE() << "an xrun voided every one of " << kAttempts << " attempts";
+    ADD_FAILURE() << "every one of " << kAttempts << " attempts was voided, the last because " << last;
 }
 
 bool playThrough(Player& player, Recorder& recorder, const host::StereoBuffer& signal, Played& played, bool monoInput,

@@ -205,8 +205,9 @@ struct Played
     std::size_t recordedFrom = 0;
 };
 
-// What playThrough throws when the server missed a period or reported an xrun while it measured:
-// the measurement is void, and says nothing of the program.
+// What playThrough throws when the server missed a period or reported an xrun while it measured
+// (and a test when the server failed it otherwise): the measurement is void, and says nothing of
+// the program.
 class Voided : public std::runtime_error
 {
 public:

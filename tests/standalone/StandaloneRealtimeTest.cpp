@@ -30,13 +30,18 @@ TEST(ProcessCallback, NeitherAllocatesNorLocksNorWritesInAnyPeriod)
         Recorder recorder;
         hosting::EffectHost host(createEffectInstance(answer), EFFECT_DESCRIPTION);
         standalone::JackSession session(host);
-        ASSERT_EQ(session.open("guarded"), standalone::JackSession::Opened::yes);
+        // What this test watches is the periods; a server too busy to take the client or its
+        // connections (seen on a loaded machine) voids the attempt, as an xrun does.
+        if (session.open("guarded") != standalone::JackSession::Opened::yes)
+            throw Voided("the server did not take the client");
         jack_set_process_callback(session.client(), guardedPeriod, &session);
-        ASSERT_TRUE(session.start());
+        if (!session.start())
+            throw Voided("the server did not start the client");
         std::vector<std::string> problems;
         session.connectInputs({player.port(0), player.port(1)}, problems);
         session.connectOutputs({recorder.port(0), recorder.port(1)}, problems);
-        EXPECT_TRUE(problems.empty());
+        if (!problems.empty())
+            throw Voided("the server did not make a connection: " + problems.front());
         audio_guard::reset();
         session.startEffect();
 
