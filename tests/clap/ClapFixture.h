@@ -6,12 +6,12 @@
 #include "ClapEdition.h"
 #include "ClapHost.h"
 #include "PluginFixture.h"
+#include "Renders.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,11 +158,6 @@ inline host::StereoBuffer renderVst(host::Plugin& plugin, const EffectDescriptio
 // Bit for bit, NaN included.
 inline ::testing::AssertionResult sameSamples(const host::StereoBuffer& expected, const host::StereoBuffer& actual)
 {
-    for (int c = 0; c < 2; ++c)
-        for (std::size_t n = 0; n < expected.frames(); ++n)
-            if (std::memcmp(&expected.channel[c][n], &actual.channel[c][n], sizeof(float)) != 0)
-                return ::testing::AssertionFailure() << "channel " << c << " frame " << n << ": VST 2 "
-                                                     << expected.channel[c][n] << ", CLAP " << actual.channel[c][n];
-    return ::testing::AssertionSuccess();
+    return testing_support::sameSamples(expected, actual, "CLAP");
 }
 } // namespace clap_testing
