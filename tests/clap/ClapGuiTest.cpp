@@ -304,12 +304,7 @@ TEST_P(ClapGuiTest, FiveHundredOpensAndClosesLeaveNoFilesWindowsTimersOrWatches)
     inClapGui([&](host::EditorWindow& window) {
         window.close();
         const int files = openFileCount();
-        for (int i = 0; i < 500; ++i)
-        {
-            ASSERT_EQ(window.open(), 1) << "open " << i;
-            window.idle();
-            window.close();
-        }
+        ASSERT_NO_FATAL_FAILURE(panel_test::openAndClose(window, 500));
         window.sync();
         EXPECT_EQ(openFileCount(), files);
         EXPECT_EQ(window.childWindows(), 0u);

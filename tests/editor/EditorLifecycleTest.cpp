@@ -177,12 +177,7 @@ TEST_P(EditorLifecycle, FiveHundredOpensAndClosesLeaveNoFilesOrWindows)
     openEditor();
     window->close();
     const int files = openFileCount();
-    for (int i = 0; i < 500; ++i)
-    {
-        ASSERT_EQ(window->open(), 1);
-        window->idle();
-        window->close();
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndClose(*window, 500));
     EXPECT_EQ(openFileCount(), files);
     EXPECT_EQ(window->childWindows(), 0u);
 }

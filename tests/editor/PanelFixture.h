@@ -206,6 +206,18 @@ inline void click(host::EditorWindow& window, int x, int y, double scale)
     window.click(scaledLength(x, scale), scaledLength(y, scale));
 }
 
+// Opens the closed window's editor and closes it again, times over, with an idle while it is
+// open; stops at the first open refused. Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+inline void openAndClose(host::EditorWindow& window, int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        ASSERT_EQ(window.open(), 1) << "open " << i;
+        window.idle();
+        window.close();
+    }
+}
+
 // What a picture of a window that shows the panel at scale shows of a piece.
 inline host::Picture pieceIn(const host::Picture& picture, const Piece& piece, double scale)
 {

@@ -154,12 +154,7 @@ TEST_P(ScaledPanel, FiveHundredOpensAndClosesAtOneAndAHalfLeaveNothingBehind)
     window->close();
     const int files = openFileCount();
     const std::size_t heap = heapInUse();
-    for (int i = 0; i < 500; ++i)
-    {
-        ASSERT_EQ(window->open(), 1);
-        window->idle();
-        window->close();
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndClose(*window, 500));
     EXPECT_EQ(openFileCount(), files);
     EXPECT_EQ(window->childWindows(), 0u);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
