@@ -1,5 +1,7 @@
 #include "JackFixture.h"
 
+#include "Renders.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -470,12 +472,7 @@ host::StereoBuffer vst2Render(const testing_support::PluginKind& kind, const Pla
 {
     if (expected.frames() != actual.frames())
         return ::testing::AssertionFailure() << expected.frames() << " frames expected, " << actual.frames();
-    for (int c = 0; c < 2; ++c)
-        for (std::size_t n = 0; n < expected.frames(); ++n)
-            if (std::memcmp(&expected.channel[c][n], &actual.channel[c][n], sizeof(float)) != 0)
-                return ::testing::AssertionFailure() << "channel " << c << " frame " << n << ": VST 2 "
-                                                     << expected.channel[c][n] << ", program " << actual.channel[c][n];
-    return ::testing::AssertionSuccess();
+    return testing_support::sameSamples(expected, actual, "program");
 }
 
 host::StereoBuffer testSignal(std::size_t frames)
