@@ -5,14 +5,14 @@
 # desktop has it and once under GDK_SCALE=2, where GTK takes every size a UI asks for in pixels
 # twice as large. Each time the plug-in's panel must fill the window jalv embeds it in: at
 # GDK_SCALE=2 the panel twice its normal size, and the window no larger. Exits 77 (skipped)
-# without jalv.gtk3, jackd or xvfb-run.
+# without jalv.gtk3, jackd or Xvfb.
 set -eu
 bundles=$1
-for tool in jalv.gtk3 jackd jack_lsp xvfb-run xwininfo; do
+for tool in jalv.gtk3 jackd jack_lsp Xvfb xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "${KARVO_ON_XVFB:-}" ]; then
-    KARVO_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1280x24" "$0" "$bundles"
+    KARVO_ON_XVFB=1 exec "$(dirname "$0")/../support/on-xvfb.sh" "-screen 0 1600x1280x24" "$0" "$bundles"
 fi
 
 server=karvo-toolkit-$$
