@@ -4,8 +4,8 @@
 // names on the host's X thread to fill its preset list. The characters are atomics, and a reader
 // copies again when a rename ran meanwhile: the writer keeps the count of renames odd while it
 // writes, so a copy taken at an even count that has not changed since is whole. One thread
-// renames at a time (the host's dispatcher calls, or construction); the audio thread never
-// touches a name.
+// renames at a time: the host's dispatcher calls, construction, or, in the other formats, the
+// audio thread taking a state the host restored while it runs. A writer never waits on a reader.
 #pragma once
 
 #include "EffectDescription.h"

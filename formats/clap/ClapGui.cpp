@@ -270,12 +270,13 @@ void ClapGui::followEffect()
     panelEffect->readingChanged(effect.reading());
     if (!plugin.panelEventsDone())
         return;
-    AudioEffect& source = effect.effectObject();
-    if (source.getProgram() != panelEffect->getProgram())
-        panelEffect->programChanged(source.getProgram());
+    // What the effect holds, or the state the host restored that it is about to take.
+    const hosting::EffectState source = effect.state();
+    if (source.program != panelEffect->getProgram())
+        panelEffect->programChanged(source.program);
     for (int i = 0; i < plugin.effectDescription().numParams; ++i)
     {
-        const float value = source.getParameter(i);
+        const float value = source.values[i];
         if (!sameBits(value, panelEffect->getParameter(i)))
             panelEffect->parameterChanged(i, value);
     }

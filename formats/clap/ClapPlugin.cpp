@@ -257,8 +257,7 @@ void ClapPlugin::reset()
 {
     if (!active.load(std::memory_order_acquire) || !isAudioThread())
         return;
-    effect.deactivate();
-    effect.activate();
+    effect.restart();
 }
 
 clap::ProcessStatus ClapPlugin::process(const clap::Process* block)
@@ -276,6 +275,8 @@ clap::ProcessStatus ClapPlugin::process(const clap::Process* block)
     if (block->audioOutputs && block->audioOutputsCount > 0)
         block->audioOutputs[0].constantMask = 0;
 
+    // A state the host restored comes before the edits made since.
+    effect.takeRestoredState();
     takePanelEvents(block->outEvents);
     InputChanges changes(block->inEvents, parameters);
     effect.process(inputs, outputs, block->framesCount, &changes);
@@ -327,7 +328,8 @@ bool ClapPlugin::parameterValue(clap::Id id, double* value) const
 {
     if (!value || !parameters.exists(id) || !isMainThread())
         return false;
-    *value = parameters.clapValue(id, effect.effectObject().getParameter(static_cast<VstInt32>(id)));
+    // A state restored while active is the value from now on, though the effect takes it later.
+    *value = parameters.clapValue(id, effect.state().values[id]);
     return true;
 }
 
@@ -347,6 +349,7 @@ void ClapPlugin::flush(const clap::InputEvents* in, const clap::OutputEvents* ou
 {
     if (!(active.load(std::memory_order_acquire) ? isAudioThread() : isMainThread()))
         return;
+    effect.takeRestoredState();
     takePanelEvents(out);
     InputChanges changes(in, parameters);
     hosting::ParameterChange change{};
@@ -368,6 +371,9 @@ bool ClapPlugin::load(const clap::InputStream* stream)
         return false;
     effect.restore(state);
     panel->restore(state);
+    // Taken at the next process or, while the host does not process, at the flush asked for.
+    if (effect.isActive() && extensions.params && extensions.params->requestFlush)
+        extensions.params->requestFlush(clapHost);
     return true;
 }
 

@@ -15,14 +15,6 @@ bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 EffectHost::EffectHost(AudioEffect* effect, const EffectDescription& description)
     : description(description), effect(effect)
 {
-    if (!effect)
-        return;
-    for (int p = 0; p < kNumPrograms; ++p)
-    {
-        char name[kProgramNameSize + 8] = {};
-        effect->getProgramNameAt(p, name);
-        std::memcpy(programNames[p], name, kProgramNameSize - 1);
-    }
 }
 
 EffectHost::~EffectHost()
@@ -48,6 +40,12 @@ void EffectHost::deactivate()
     resumeDue.store(false, std::memory_order_relaxed);
     active.store(false, std::memory_order_relaxed);
     effect->suspend();
+}
+
+void EffectHost::restart()
+{
+    effect->suspend();
+    resumeDue.store(true, std::memory_order_release);
 }
 
 void EffectHost::setParameter(int index, float value)
@@ -80,7 +78,6 @@ bool EffectHost::selectProgram(int program)
 
 void EffectHost::restore(const EffectState& saved)
 {
-    std::memcpy(programNames[saved.program], saved.programName, kProgramNameSize);
     // Once a state waits for the audio thread, later ones follow it there.
     if (!isActive() && !restorePending())
     {
@@ -117,7 +114,9 @@ EffectState EffectHost::state() const
         state.values[i] = effect->getParameter(i);
     // The effect's own panel may choose a program too (the standalone programs show it).
     state.program = effect->getProgram();
-    std::memcpy(state.programName, programNames[state.program], kProgramNameSize);
+    char name[kProgramNameSize + 8] = {};
+    effect->getProgramNameAt(state.program, name);
+    std::memcpy(state.programName, name, kProgramNameSize - 1);
     return state;
 }
 

@@ -8,10 +8,10 @@
 // unconnected or shared buffers; the reading the panel shows.
 //
 // Threads: the constructor, setSampleRate, activate, deactivate and selectProgram on the format's
-// main thread while the effect is not processing (deactivate, setSampleRate and activate are also
-// safe on the audio thread between process calls, for a format that learns of a new rate or block
-// size there); restore and state on the main thread at any time; setParameter, process and
-// selectProgram on the audio thread. noteParameterSet and reading on any thread.
+// main thread while the effect is not processing (restart and setSampleRate also on the audio
+// thread between process calls, for a format that learns of a new rate or block size there);
+// restore and state on the main thread at any time; setParameter, process, selectProgram and
+// takeRestoredState on the audio thread. noteParameterSet and reading on any thread.
 #pragma once
 
 #include "AudioEffect.h"
@@ -85,6 +85,10 @@ public:
     // The resume comes with the next process call, after the block-start values.
     void activate();
     void deactivate();
+    // Audio thread, between process calls: suspends the effect and resumes it with the next
+    // process call, as a VST 2 host resets an effect; the host stays active throughout, so a
+    // state restored meanwhile still waits for the audio thread.
+    void restart();
     bool isActive() const { return active.load(std::memory_order_relaxed); }
 
     // A block-start value, for the next process call: passed on when its bits differ from what
@@ -108,6 +112,10 @@ public:
     void restore(const EffectState& state);
     // Main thread: what the effect holds, or the state it is about to take.
     EffectState state() const;
+    // Applies a state restored while active, if one waits; process does so first. For a format
+    // that applies changes outside process (and never beside it), and before changes of its own
+    // that must come after the state.
+    void takeRestoredState();
 
     // The level or modulation reading, as the effect's panel reads it.
     float reading() const;
@@ -119,7 +127,6 @@ private:
 
     void apply(const ParameterChange& change);
     void applyState(const EffectState& state);
-    void takeRestoredState();
     void resumeIfDue();
     void run(const float* const* inputs, float* const* outputs, std::uint32_t frames);
     void runWithStandIns(const float* const* inputs, float* const* outputs, std::uint32_t frames);
@@ -134,9 +141,6 @@ private:
     // on the audio thread, and by noteParameterSet on any other.
     std::atomic<float> sent[kMaxParameters] = {};
     std::atomic<bool> given[kMaxParameters] = {};
-
-    // Main thread: the programs' names as the effect holds them, renamed only by restore.
-    char programNames[kNumPrograms][kProgramNameSize] = {};
 
     // States restored while active, main thread -> audio thread, in a triple buffer: the main
     // thread writes its back slot and swaps it for the middle one, marked fresh; the audio thread

@@ -184,10 +184,9 @@ int JackSession::processPeriod(jack_nframes_t frames, void* argument)
     const float rate = session.serverRate.load(std::memory_order_relaxed);
     if (frames != session.periodInUse || rate != session.rateInUse)
     {
-        host.deactivate();
+        host.restart();
         host.setSampleRate(rate);
         host.effectObject().setBlockSize(static_cast<VstInt32>(frames));
-        host.activate();
         session.periodInUse = frames;
         session.rateInUse = rate;
     }

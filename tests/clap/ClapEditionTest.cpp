@@ -230,6 +230,36 @@ TEST_P(ClapEdition, SavesItsStateAndLoadsItThroughStreamsOfAnyChunk)
     }
 }
 
+// Hosts load a session into a running plug-in: the loaded values are the values at once, for the
+// host and the saved state, and an edit made after the load, before the next block, still holds
+// after that block.
+TEST_P(ClapEdition, AStateLoadedWhileActiveHoldsAtOnceAndComesBeforeTheEditsAfterIt)
+{
+    clap_host::Host host;
+    clap_host::Instance source(library(edition), host);
+    ASSERT_TRUE(source.isOpen());
+    clap_host::EventList in;
+    in.paramValue(0, 0, 0.125);
+    flush(source, in);
+    const std::vector<std::uint8_t> whole = source.save();
+
+    Running running(edition);
+    ASSERT_TRUE(running.instance.load(whole));
+    EXPECT_EQ(running.instance.value(0), 0.125);
+    EXPECT_EQ(running.instance.save(), whole);
+
+    running.instance.stopProcessing();
+    clap_host::EventList edit;
+    edit.paramValue(0, 0, 0.5);
+    flush(running.instance, edit);
+    EXPECT_EQ(running.instance.value(0), 0.5);
+    ASSERT_TRUE(running.instance.startProcessing());
+    host::StereoBuffer input(64), output(64);
+    clap_host::EventList none;
+    running.instance.process(input.at(0).channels, output.at(0).channels, 64, none, running.out);
+    EXPECT_EQ(running.instance.value(0), 0.5);
+}
+
 // Bad state is refused and changes nothing: cut short, one byte long, another signature, a value
 // that is no number, nothing at all, and a stream that fails.
 TEST_P(ClapEdition, RefusesBadStateAndKeepsItsValues)
